@@ -1,9 +1,9 @@
 #include "client/small_client.h"
+#include "support/parameter_text.h"
 #include "support/recording_host.h"
 
 #include <gmock/gmock.h>
 
-#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -12,24 +12,14 @@
 namespace varno {
 namespace {
 
+using test::currentText;
+using test::textAt;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::string_view clipNames[] = {"OFF", "20 dB"};
-
-std::string textAt(const Parameter& parameter, double normalized) {
-    std::array<char, 64> text{};
-    parameter.stringFromNormalizedValue(normalized, text);
-    return text.data();
-}
-
-std::string currentText(const Parameter& parameter) {
-    std::array<char, 64> text{};
-    parameter.toDisplayN(text);
-    return text.data();
-}
 
 struct Parameters : testing::Test {
     LinearFloatParameter linear{0, "Linear", "dB", -8, 8, 0};

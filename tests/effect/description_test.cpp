@@ -1,4 +1,5 @@
 #include "effect/instance.h"
+#include "support/parameter_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@
 namespace velmora {
 namespace {
 
-std::string shown(const varno::Parameter& parameter, double normalized) {
-    std::array<char, 64> text{};
-    parameter.stringFromNormalizedValue(normalized, text);
-    return text.data();
-}
+using test::textAt;
 
 TEST(Description, KeepsTheIdentityThatProjectsFindItBy) {
     const VelmoraClient client;
@@ -58,8 +55,8 @@ TEST(Description, ParametersAreWhatSavedAutomationExpects) {
     ASSERT_EQ(client.numParams(), std::ssize(rows));
     for (int i = 0; i < client.numParams(); ++i) {
         const varno::Parameter& p = client.param(i);
-        EXPECT_EQ(std::string(p.name()) + "|" + shown(p, 0) + "|" + shown(p, p.getNormalized()) +
-                      "|" + shown(p, 1) + "|" + std::string(p.label()),
+        EXPECT_EQ(std::string(p.name()) + "|" + textAt(p, 0) + "|" + textAt(p, p.getNormalized()) +
+                      "|" + textAt(p, 1) + "|" + std::string(p.label()),
                   rows[i].line);
         EXPECT_NEAR(p.getNormalizedDefault(), rows[i].normalizedDefault, 5e-5) << p.name();
         EXPECT_TRUE(p.isAutomatable());
@@ -71,10 +68,10 @@ TEST(Description, EveryShownTextReadsBackAsItself) {
     for (int i = 0; i < client.numParams(); ++i) {
         const varno::Parameter& p = client.param(i);
         for (int step = 0; step <= 500; ++step) {
-            const std::string text = shown(p, step / 500.0);
+            const std::string text = textAt(p, step / 500.0);
             const std::optional<double> parsed = p.normalizedValueFromString(text);
             ASSERT_TRUE(parsed) << p.name() << " " << text;
-            ASSERT_EQ(shown(p, *parsed), text) << p.name();
+            ASSERT_EQ(textAt(p, *parsed), text) << p.name();
         }
     }
 }
@@ -99,7 +96,7 @@ TEST(Description, PresetsShowTheirSettings) {
         bank.applyPreset(preset);
         std::string line = bank.presetName(preset).cString();
         for (const int i : {0, 1, 2, 3, 4, 5, 6, 16, 17})
-            line.append("|").append(shown(client.param(i), client.param(i).getNormalized()));
+            line.append("|").append(textAt(client.param(i), client.param(i).getNormalized()));
         EXPECT_EQ(line, expected[preset]);
     }
 }
