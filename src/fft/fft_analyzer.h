@@ -13,8 +13,8 @@ namespace varno {
 class FFTAnalyzer {
 public:
     /// A segment of `windowSize` samples is analysed every `analysisPeriod` samples, padded to
-    /// `fftSize`, a power of two; each of the three is at most the next larger one. `zeroPhase`
-    /// puts the window's centre at time zero.
+    /// `fftSize`, a power of two: `analysisPeriod` <= `windowSize` <= `fftSize`. `zeroPhase` puts
+    /// the window's centre at time zero.
     void initialize(int windowSize, int fftSize, int analysisPeriod, WindowDesc windowDesc,
                     bool zeroPhase);
 
