@@ -24,6 +24,12 @@ struct TimeInfo {
     bool isPlaying = false;
 };
 
+/// Bindings refuse any other rate. The range lies far beyond real audio on both sides, yet keeps
+/// delay lines to a few megabytes and sample positions within 64 bits.
+constexpr bool isUsableSampleRate(double hz) noexcept {
+    return hz >= 1 && hz <= 1e8;
+}
+
 /// The plug-in as every host binding drives it. An effect derives from it and supplies the
 /// description, the parameters, the presets, the editor and the sound.
 ///

@@ -13,7 +13,20 @@ struct PluginVersion {
 
 /// Where a host files the plug-in.
 enum class PluginCategory {
-    effectDynamics = 3,
+    effectAnalysis,
+    effectDelay,
+    effectDistortion,
+    effectDynamics,
+    effectEQ,
+    effectUtility,
+    effectModulation,
+    effectPitch,
+    effectReverb,
+    effectOther,
+    instrumentDrums,
+    instrumentSampler,
+    instrumentSynthesizer,
+    instrumentOther,
 };
 
 /// How the plug-in introduces itself. The texts are string literals, so they end in a NUL and
@@ -42,6 +55,8 @@ struct PluginInfo {
 struct LegalIO {
     int numInputChannels = 0;
     int numOutputChannels = 0;
+
+    bool operator==(const LegalIO&) const = default;
 };
 
 } // namespace varno

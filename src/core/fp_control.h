@@ -9,13 +9,15 @@ namespace varno {
 /// The x87 control word.
 inline std::uint16_t getFPUControlState() noexcept {
     std::uint16_t word = 0;
-    asm volatile("fnstcw %0" : "=m"(word));
+    asm volatile("fnstcw %0" : "=m"(word) : : "memory");
     return word;
 }
 
 /// Clears pending x87 exceptions first: the new word might unmask, and so raise, one of them.
 inline void setFPUControlState(std::uint16_t word) noexcept {
-    asm volatile("fnclex\n\tfldcw %0" : : "m"(word) : "memory");
+    // Nearly always there is nothing to change, and the write takes far longer than the read.
+    if (getFPUControlState() != word)
+        asm volatile("fnclex\n\tfldcw %0" : : "m"(word) : "memory");
 }
 
 /// Gives the calling thread the floating-point state that our code is written for, and hands the

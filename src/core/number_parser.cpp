@@ -1,5 +1,7 @@
 #include "core/number_parser.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -7,10 +9,6 @@
 
 namespace varno {
 namespace {
-
-constexpr char asciiLower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 /// The part of a text that is still to be read. Letters match in either case.
 struct Scanner {

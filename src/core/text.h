@@ -19,6 +19,16 @@ private:
     Vec<char> characters;
 };
 
+/// A C string from outside, where null counts as empty.
+constexpr std::string_view textOf(const char* cString) noexcept {
+    return cString ? cString : "";
+}
+
+/// Changes only A to Z, whatever the locale.
+constexpr char asciiLower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// Copies as much of `text` as fits before a closing NUL. An empty buffer is left alone.
 void copyText(std::string_view text, std::span<char> buffer) noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "core/allocation.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <initializer_list>
@@ -74,6 +75,13 @@ public:
     void popBack() noexcept {
         std::destroy_at(&back());
         --length;
+    }
+
+    /// Moves the rest down, in order.
+    void removeFirst(std::size_t count) noexcept {
+        assert(count <= length);
+        std::destroy(std::shift_left(begin(), end(), count), end());
+        length -= count;
     }
 
     /// Grows to exactly `count`, with no spare room. New plain values are left uninitialised.

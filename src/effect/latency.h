@@ -9,7 +9,7 @@ struct PathDelays {
     int level; ///< of the detector's level on display, to line it up with the gain
 };
 
-/// A sample rate that is not positive and finite stops the process: bindings refuse those first.
+/// The rate must have passed `isUsableSampleRate`: an absurd one stops the process.
 PathDelays pathDelaysFor(float sampleRate) noexcept;
 
 } // namespace velmora

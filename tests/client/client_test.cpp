@@ -1,4 +1,5 @@
 #include "client/small_client.h"
+#include "support/fake_editor.h"
 #include "support/recording_host.h"
 #include "support/threads.h"
 
@@ -115,39 +116,19 @@ TEST(Client, DropsMidiThatNothingWouldRead) {
     EXPECT_FALSE(client.nextMIDIMessage(512));
 }
 
-/// Of an editor, only its life matters here.
-struct IdleEditor final : IGraphics {
-    explicit IdleEditor(std::function<void()> lastWords) : onDestroy(std::move(lastWords)) {}
-    ~IdleEditor() override { onDestroy(); }
-
-    void* openUI(void*, void*, IClient&, GraphicsBackend) override { return nullptr; }
-    void closeUI() override {}
-    GUISize getGUISize() override { return {}; }
-    GUISize getDesiredGUISize() override { return {}; }
-    bool isResizeable() override { return false; }
-    bool isResizeableHorizontally() override { return false; }
-    bool isResizeableVertically() override { return false; }
-    GUISize getMaxSmallerValidSize(GUISize) override { return {}; }
-    GUISize getNearestValidSize(GUISize) override { return {}; }
-    bool nativeWindowResize(GUISize) override { return false; }
-    bool isAspectRatioPreserved() override { return false; }
-    GUISize getPreservedAspectRatio() override { return {}; }
-    bool hostKeyboardEvent(bool, int) override { return false; }
-
-    std::function<void()> onDestroy;
-};
-
 TEST(ClientThreads, TheEditorIsMadeOnceAndOutlivesTheAudioThreadsLease) {
     Owned<SmallClient> client = mallocNew<SmallClient>();
     std::atomic<bool> isLent = false;
     std::atomic<bool> isClosing = false;
     int editorsDestroyed = 0;
     client->onCreateGraphics = [&] {
-        return mallocNew<IdleEditor>([&, &level = client->level()] {
+        auto made = mallocNew<test::FakeEditor>();
+        made->onDestroy = [&, &level = client->level()] {
             EXPECT_FALSE(isLent);
             EXPECT_EQ(level.value(), 50) << "the parameters are still there";
             ++editorsDestroyed;
-        });
+        };
+        return made;
     };
 
     EXPECT_EQ(SmallClient::GraphicsLease(*client).get(), nullptr);

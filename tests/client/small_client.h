@@ -5,6 +5,7 @@
 #include "client/float_parameter.h"
 
 #include <functional>
+#include <vector>
 
 namespace test {
 
@@ -14,6 +15,10 @@ public:
     struct Options {
         int frameLimit = 512;
         bool usesMidi = false;
+        bool hasGUI = false;
+        bool isSynth = false;
+        varno::PluginCategory category{};
+        std::vector<varno::LegalIO> layouts = {{3, 1}, {1, 2}};
     };
 
     struct Piece {
@@ -26,15 +31,16 @@ public:
     };
 
     SmallClient() { assemble(); }
-    explicit SmallClient(Options chosen) : options(chosen) { assemble(); }
+    explicit SmallClient(Options chosen) : options(std::move(chosen)) { assemble(); }
 
     using Client::GraphicsLease;
     using Client::nextMIDIMessage;
     using Client::sendMIDIMessage;
 
-    std::function<void(Piece)> onPiece;
+    std::function<void(Piece)> onPiece = [](Piece) {};
     std::function<varno::Owned<varno::IGraphics>()> onCreateGraphics;
     int announcedFrames = 0;
+    varno::TimeInfo lastTime;
 
     varno::FloatParameter& level() { return static_cast<varno::FloatParameter&>(param(0)); }
     varno::IntegerParameter& steps() { return static_cast<varno::IntegerParameter&>(param(1)); }
@@ -49,10 +55,17 @@ private:
         varno::PluginInfo plugin;
         plugin.publicVersion = {1, 10, 3};
         plugin.receivesMIDI = plugin.sendsMIDI = options.usesMidi;
+        plugin.hasGUI = options.hasGUI;
+        plugin.isSynth = options.isSynth;
+        plugin.category = options.category;
         return plugin;
     }
 
-    varno::Vec<varno::LegalIO> buildLegalIO() const override { return {{3, 1}, {1, 2}}; }
+    varno::Vec<varno::LegalIO> buildLegalIO() const override {
+        varno::Vec<varno::LegalIO> list;
+        list.append(options.layouts);
+        return list;
+    }
 
     varno::Vec<varno::Owned<varno::Parameter>> buildParameters() const override {
         using namespace varno;
@@ -77,6 +90,7 @@ private:
 
     void processAudio(std::span<const float* const> inputs, std::span<float* const> outputs,
                       int frames, varno::TimeInfo time) override {
+        lastTime = time;
         onPiece({inputs.back(), outputs.back(), frames, time.samplePosition});
     }
 
