@@ -8,10 +8,13 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
-add_compile_options(
+# Our own code is C++. The C libraries in deps/ are compiled as they come, without our warnings.
+set(cxx_only
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
     -Wnon-virtual-dtor -Woverloaded-virtual -Werror
-    -fno-exceptions -fno-rtti
+    -fno-exceptions -fno-rtti)
+add_compile_options(
+    "$<$<COMPILE_LANGUAGE:CXX>:${cxx_only}>"
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
     # The signal chain relies on infinities, on NaN and on the order of its roundings, so IEEE
     # arithmetic stays as it is written. Only errno, which nobody reads, is given up.
