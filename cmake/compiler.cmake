@@ -26,3 +26,8 @@ if(VELMORA_SANITIZERS)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${VELMORA_SANITIZERS})
 endif()
+
+# Coverage for the fuzzer in all of our code; only the fuzzer's own program links its driver.
+if(VELMORA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

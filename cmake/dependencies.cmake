@@ -26,4 +26,5 @@ target_compile_options(miniz PRIVATE -w)
 
 add_library(lz4 STATIC ${lz4_dir}/lz4.c)
 target_include_directories(lz4 SYSTEM PUBLIC ${lz4_dir})
-target_compile_options(lz4 PRIVATE -w)
+# Its compressor, which only the asset tools use, adds 0 to a null dictionary pointer.
+target_compile_options(lz4 PRIVATE -w -fno-sanitize=pointer-overflow)

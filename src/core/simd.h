@@ -62,6 +62,45 @@ inline Float4 clamp(Float4 x, Float4 low, Float4 high) noexcept {
     return _mm_max_ps(low.v, _mm_min_ps(high.v, x.v));
 }
 
+/// A NaN in `a` gives `b`.
+inline Float4 min(Float4 a, Float4 b) noexcept {
+    return _mm_min_ps(a.v, b.v);
+}
+
+/// A NaN in `a` gives `b`.
+inline Float4 max(Float4 a, Float4 b) noexcept {
+    return _mm_max_ps(a.v, b.v);
+}
+
+/// 1 / sqrt(x) to about 12 bits. The low bits differ between processor makers, never between runs.
+inline Float4 rsqrtEstimate(Float4 x) noexcept {
+    return _mm_rsqrt_ps(x.v);
+}
+
+/// The natural logarithm of a positive normal number, within two units in the last place.
+inline Float4 log(Float4 x) noexcept {
+    constexpr float ln2High = 0.693359375f; // as in `exp`
+    constexpr float ln2Low = -2.12194440e-4f;
+    constexpr int sqrtHalfBits = 0x3F3504F3;
+    constexpr int significandMask = 0x007FFFFF;
+    constexpr int significandBits = 23;
+
+    // x = m 2^e with m in [sqrt(1/2), sqrt(2)), so that u below stays under 0.172.
+    const __m128i shifted = _mm_sub_epi32(_mm_castps_si128(x.v), _mm_set1_epi32(sqrtHalfBits));
+    const Float4 e = _mm_cvtepi32_ps(_mm_srai_epi32(shifted, significandBits));
+    const Float4 m = _mm_castsi128_ps(_mm_add_epi32(
+        _mm_and_si128(shifted, _mm_set1_epi32(significandMask)), _mm_set1_epi32(sqrtHalfBits)));
+
+    // ln m = 2 atanh(u) with u = (m - 1) / (m + 1); the series ends where its terms drop below
+    // a float's precision.
+    const Float4 u = (m - 1.0f) / (m + 1.0f);
+    const Float4 u2 = u * u;
+    Float4 series = 1.0f / 9;
+    for (const float coefficient : {1.0f / 7, 1.0f / 5, 1.0f / 3, 1.0f})
+        series = series * u2 + coefficient;
+    return (e * ln2Low + (u + u) * series) + e * ln2High;
+}
+
 /// e^x within one unit in the last place. It is 0 from about -87.7 down, stops growing just short
 /// of the largest float, and passes a NaN through.
 inline Float4 exp(Float4 x) noexcept {

@@ -36,5 +36,14 @@ TEST(Simd, ExpHandlesTheExtremesLaneByLane) {
     EXPECT_FALSE(isNearZero(x));
 }
 
+TEST(Simd, LogIsWithinTwoUnitsOfTheCLibrarys) {
+    for (int i = -126 * 64; i <= 127 * 64; ++i) {
+        const float x = std::ldexp(1.0f + static_cast<float>(i & 63) / 64.5f, i / 64);
+        ASSERT_LE(ulpsApart(log(Float4(x))[0], std::log(x)), 2) << x;
+    }
+    for (const float x : {0.001f, 0.7071f, 0.7072f, 1.0f, 1.0001f, 0.9999f})
+        EXPECT_LE(ulpsApart(log(Float4(x))[0], std::log(x)), 2) << x;
+}
+
 } // namespace
 } // namespace varno

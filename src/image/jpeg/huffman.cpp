@@ -1,0 +1,111 @@
+#include "image/jpeg/huffman.h"
+
+#include "image/jpeg/coefficients.h"
+
+namespace ocrin::jpeg {
+
+namespace {
+
+constexpr int lookupBits = 8;
+
+/// The fast coefficient entry of symbol `symbol` with a code of `length` <= 8 bits.
+std::int32_t fastCoefficientEntry(int symbol, int length, int index) noexcept {
+    const int size = symbol & 15;
+    if (size == 0 || length + size > lookupBits)
+        return 0;
+    const int bits = (index >> (lookupBits - length - size)) & ((1 << size) - 1);
+    const int value = extendSign(bits, size);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16) | (symbol >> 4) << 8 |
+           (length + size);
+}
+
+/// The extended look-up entry of symbol `symbol` with a code of `length` <= 8 bits, at index
+/// `index` of the 8-bit look-up.
+std::int32_t extendedEntry(int symbol, int length, int index) noexcept {
+    const int extraBits = symbol & 15;
+    if (extraBits == 0 || length + extraBits > lookupBits)
+        return symbol | length << 8;
+    const int extra = (index >> (lookupBits - length - extraBits)) & ((1 << extraBits) - 1);
+    return symbol | 0x8000 | (length + extraBits) << 8 | extra << 16;
+}
+
+} // namespace
+
+bool fitsCodeSpace(const std::array<std::uint8_t, 17>& counts) noexcept {
+    std::uint32_t nextCode = 0;
+    for (int length = 1; length <= 16; ++length) {
+        nextCode += counts[length];
+        if (nextCode > 1u << length)
+            return false;
+        nextCode <<= 1;
+    }
+    return true;
+}
+
+bool buildHuffmanTable(const HuffmanDefinition& definition, HuffmanTable& table) noexcept {
+    table.lookup.fill(0);
+    table.lookupExt.fill(0);
+    table.codeLength.fill(0);
+    table.tree.fill(0);
+    table.fastCoefficient.fill(0);
+
+    int nextNode = -1;
+    // Hands out the next tree node, or 0 when the tree is full.
+    const auto newNode = [&]() noexcept {
+        if (-nextNode >= HuffmanTable::treeEntries)
+            return 0;
+        const int node = nextNode;
+        nextNode -= 2;
+        return node;
+    };
+
+    std::uint32_t code = 0;
+    int position = 0; // in code order, which is also the order of `symbols`
+    for (int length = 1; length <= 16; ++length) {
+        for (int i = 0; i < definition.counts[length] && position < 256; ++i, ++code, ++position) {
+            if (code >= 1u << length) // over-subscribed counts
+                return false;
+            const int symbol = definition.symbols[position];
+            table.codeLength[symbol] = static_cast<std::uint8_t>(length);
+
+            if (length <= lookupBits) {
+                const int first = static_cast<int>(code << (lookupBits - length));
+                for (int index = first; index < first + (1 << (lookupBits - length)); ++index) {
+                    table.lookup[index] = symbol;
+                    table.lookupExt[index] = extendedEntry(symbol, length, index);
+                    table.fastCoefficient[index] = fastCoefficientEntry(symbol, length, index);
+                }
+                continue;
+            }
+
+            const std::uint32_t prefix = (code >> (length - lookupBits)) & 0xFF;
+            if (table.lookup[prefix] == 0) {
+                const int node = newNode();
+                if (node == 0)
+                    return false;
+                table.lookup[prefix] = node;
+                table.lookupExt[prefix] = node;
+            }
+            int node = table.lookup[prefix];
+            if (node > 0) // a shorter code already owns the prefix: counts that do not fit
+                return false;
+            for (int bit = length - lookupBits - 1; bit > 0; --bit) {
+                const int entry = -(node + static_cast<int>((code >> bit) & 1));
+                if (table.tree[entry] == 0) {
+                    const int next = newNode();
+                    if (next == 0)
+                        return false;
+                    table.tree[entry] = next;
+                }
+                node = table.tree[entry];
+                if (node >= 0)
+                    return false;
+            }
+            table.tree[-(node + static_cast<int>(code & 1))] = symbol;
+        }
+        code <<= 1;
+    }
+    return true;
+}
+
+} // namespace ocrin::jpeg
