@@ -38,9 +38,8 @@ bool write(const std::string& path, std::span<const std::uint8_t> bytes) {
 }
 
 bool writeNetpbm(const std::string& path, int channels) {
-    const std::string header =
-        (channels == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " + std::to_string(height) +
-        "\n255\n";
+    const std::string header = (channels == 1 ? "P5\n" : "P6\n") + std::to_string(width) + " " +
+                               std::to_string(height) + "\n255\n";
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     const std::vector<std::uint8_t> samples = picture(channels);
     bytes.insert(bytes.end(), samples.begin(), samples.end());
