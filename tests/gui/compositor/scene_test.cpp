@@ -1,0 +1,54 @@
+#include "gui/compositor/pbr_compositor.h"
+#include "gui/compositor/pbr_maps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace varno {
+namespace {
+
+int brightness(RGBA p) {
+    return p.r + p.g + p.b;
+}
+
+/// The test scene at the editor's design size, lit with the default lights and the test skybox,
+/// is saved for looking at; its pixels show where the light comes from.
+TEST(PBRScene, LitSceneShowsItsLights) {
+    test::PBRMaps maps(626, 487);
+    test::drawTestScene(maps);
+    maps.finish();
+    ThreadPool pool(3);
+    Owned<PBRCompositor> compositor = buildCompositor({&pool});
+    compositor->resizeBuffers(maps.width, maps.height, 64, 64);
+    std::vector<box2i> tiles;
+    for (int y = 0; y < maps.height; y += 64)
+        for (int x = 0; x < maps.width; x += 64)
+            tiles.push_back({x, y, std::min(x + 64, maps.width), std::min(y + 64, maps.height)});
+    const auto composite = [&] {
+        compositor->compositeTile(maps.output.imageRef(), tiles, maps.diffuse, maps.material,
+                                  maps.depth, nullptr);
+    };
+    const ImageRef<RGBA> lit = maps.output.imageRef();
+
+    composite();
+    // The gold disc (centre 263, 138, radius 63), before it reflects anything.
+    const RGBA goldUnreflected = lit.at(263, 138);
+    compositor->skyboxReflections().setSkybox(test::testSkybox());
+    composite();
+    test::savePNG(testing::TempDir() + "compositor_scene.png", lit);
+
+    // The rims of the red dome (centre 100, 138, radius 63) and of the gold disc (centre 263,
+    // 138) are lit at the top and shaded at the bottom.
+    EXPECT_GT(brightness(lit.at(100, 85)), brightness(lit.at(100, 190)) + 40);
+    EXPECT_GT(brightness(lit.at(263, 80)), brightness(lit.at(263, 196)) + 300);
+    // Below the glowing bar (rows 390 to 403, columns 31 to 219), the panel glows cyan.
+    const RGBA nearBar = lit.at(60, 412), farFromBar = lit.at(60, 470);
+    EXPECT_GT(nearBar.b, farFromBar.b + 30);
+    EXPECT_GT(nearBar.g, farFromBar.g + 20);
+    // Metal reflects the sky.
+    EXPECT_GT(brightness(lit.at(263, 138)), brightness(goldUnreflected) + 30);
+}
+
+} // namespace
+} // namespace varno
