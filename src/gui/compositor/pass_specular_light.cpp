@@ -71,9 +71,9 @@ void PassSpecularLight::render(int threadIndex, box2i tile, const CompositorPass
 
             const Float4 rough = channel<0>(material) * byteScale;
             const Float4 metal = channel<8>(material) * byteScale;
-            const Float4 spec = channel<16>(material) * byteScale;
+            const Float4 specularAmount = channel<16>(material) * byteScale;
             const Float4 factor = p * norm * (highlightGain * (Float4(1.0f) - rough)) *
-                                  (Float4(1.0f) - metalDimming * metal) * spec;
+                                  (Float4(1.0f) - metalDimming * metal) * specularAmount;
             addLight(accum + local, diffuseRow + x, factor, colour, count);
         }
     }
