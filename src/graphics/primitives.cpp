@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace varno {
@@ -53,6 +54,16 @@ void blendBox(ImageRef<Color> image, box2i box, Color color, std::uint32_t a) no
 std::uint16_t rampValue(float t, L16 from, L16 to) noexcept {
     const std::uint32_t h = static_cast<std::uint16_t>(scaledToAlpha(t * 65535 + 0.5f, 65535));
     return static_cast<std::uint16_t>((h * to.l + (65535 - h) * from.l) / 65535);
+}
+
+/// Whether the sweep from a0 to a1 is a turn or more, so that the sector has no ends. An end
+/// computed as start + 2 pi in single precision may fall short of a turn by the rounding of that
+/// sum, which still counts as a turn.
+bool spansFullTurn(float a0, float a1) noexcept {
+    const long double sweep = static_cast<long double>(a1) - a0;
+    const long double rounding = static_cast<long double>(std::max(std::abs(a0), std::abs(a1))) *
+                                 std::numeric_limits<float>::epsilon();
+    return sweep > 0 && sweep >= twoPiExtended - rounding;
 }
 
 /// The columns or rows [floor(center - radius), floor(center + radius)] within [0, size).
@@ -150,6 +161,10 @@ void aaFillSector(ImageRef<RGBA> image, float centerX, float centerY, float inne
         a1 = static_cast<float>(a1 + twoPiExtended);
     }
 
+    // A closed ring has no ends to fade: both fades would fall on the ray at a0 and leave a dark
+    // seam along it.
+    const bool closed = spansFullTurn(a0, a1);
+
     const auto [xBegin, xEnd] = spanAround(centerX, outerRadius, image.width);
     const auto [yBegin, yEnd] = spanAround(centerY, outerRadius, image.height);
     for (int py = yBegin; py < yEnd; ++py) {
@@ -166,18 +181,20 @@ void aaFillSector(ImageRef<RGBA> image, float centerX, float centerY, float inne
             else if (dist < innerRadius + 1)
                 coverage = dist - innerRadius;
 
-            float angle = std::atan2(dy, dx);
-            if (!(a0 <= angle && angle <= a1)) {
-                angle += twoPi;
-                if (!(a0 <= angle && angle <= a1))
-                    continue;
+            if (!closed) {
+                float angle = std::atan2(dy, dx);
+                if (!(a0 <= angle && angle <= a1)) {
+                    angle += twoPi;
+                    if (!(a0 <= angle && angle <= a1))
+                        continue;
+                }
+                // One pixel of arc at this distance fades in and out at the ends.
+                const float arcPixel = 1 / dist;
+                if (angle < a0 + arcPixel)
+                    coverage *= (angle - a0) / arcPixel;
+                else if (angle > a1 - arcPixel)
+                    coverage *= (a1 - angle) / arcPixel;
             }
-            // One pixel of arc at this distance fades in and out at the ends.
-            const float arcPixel = 1 / dist;
-            if (angle < a0 + arcPixel)
-                coverage *= (angle - a0) / arcPixel;
-            else if (angle > a1 - arcPixel)
-                coverage *= (a1 - angle) / arcPixel;
             PixelBlend<RGBA>::blend(row[px], color, coverageToAlpha<RGBA>(coverage));
         }
     }

@@ -35,7 +35,7 @@ void horizontalSlope(ImageRef<L16> image, box2i rect, L16 left, L16 right) noexc
 
 /// The part of the ring innerRadius <= distance < outerRadius between two angles in radians.
 /// Angles grow clockwise on the screen, 0 points right; an end before the start means one turn
-/// later.
+/// later. A sweep of a turn or more is the whole ring, without a seam where its ends meet.
 void aaFillSector(ImageRef<RGBA> image, float centerX, float centerY, float innerRadius,
                   float outerRadius, float startAngle, float endAngle, RGBA color) noexcept;
 

@@ -1,8 +1,8 @@
 #include "canvas/canvas.h"
 
 #include "coverage.h"
-#include "picture.h"
 #include "support/allocation_counter.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -367,7 +367,7 @@ TEST(Canvas, PictureOfShapesAndAGlow) {
         canvas.lineTo(150 + 14 * std::sin(float(i) * 4 * pi / 5),
                       22 - 14 * std::cos(float(i) * 4 * pi / 5));
     canvas.fill();
-    const std::string path = test::savePng("canvas_shapes", picture.ref());
+    const std::string path = test::savePicture(picture.ref(), "canvas_shapes");
     std::printf("picture: %s\n", path.c_str());
     EXPECT_GE(picture.at(150, 20).r, 253); // the star's centre
 }

@@ -2,15 +2,14 @@
 
 #include "core/allocation.h"
 #include "graphics/owned_image.h"
-#include "picture_file.h"
 #include "support/allocation_counter.h"
+#include "support/lato_font.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -19,15 +18,8 @@ namespace {
 
 using namespace varno;
 
-constexpr const char* latoPath = "/usr/share/fonts/truetype/lato/Lato-Semibold.ttf";
-
-const std::vector<std::uint8_t>& latoBytes() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::ifstream file(latoPath, std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
-    }();
-    return bytes;
-}
+using test::latoBytes;
+using test::latoPath;
 
 /// Lato Semibold, whose header gives ascender 1974 and descender -426: at 240 px a font unit is
 /// 0.1 px. From its tables: "H" has the box (171, 0)-(1363, 1440) and advance 1535, "I" the box
@@ -46,8 +38,7 @@ protected:
 
         Picture(int width, int height, RGBA fill) : background(fill) {
             image.setSize(width, height);
-            for (int y = 0; y < height; ++y)
-                std::fill_n(view().scanline(y), width, fill);
+            test::fillImage(view(), fill);
         }
 
         ImageRef<RGBA> view() const { return image.imageRef(); }
@@ -245,8 +236,7 @@ TEST(FontThreads, ConcurrentDrawingMatchesDrawingAlone) {
     };
     const auto blank = [](OwnedImage<RGBA>& image) {
         image.setSize(120, 120);
-        for (int y = 0; y < 120; ++y)
-            std::fill_n(image.imageRef().scanline(y), 120, RGBA{0, 0, 0, 0});
+        test::fillImage(image.imageRef(), RGBA{0, 0, 0, 0});
     };
 
     Owned<Font> alone = mallocNew<Font>(std::span(latoBytes()));

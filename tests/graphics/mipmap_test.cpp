@@ -2,6 +2,7 @@
 
 #include "graphics/mipmap_generators.h"
 #include "support/allocation_counter.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -176,8 +177,7 @@ TEST(MipmapGenerators, RectanglesLeaveThePixelsOutsideThemAlone) {
     std::mt19937 random(3);
     LevelPair<RGBA> pair(40, 40, random);
     const ImageRef<RGBA> out = pair.destination.imageRef();
-    for (int y = 0; y < out.height; ++y)
-        std::fill_n(out.scanline(y), out.width, RGBA{1, 2, 3, 4});
+    test::fillImage(out, RGBA{1, 2, 3, 4});
     const box2i rect{3, 5, 14, 6}; // a single row, the vector loop stopping short of x = 14
     generateLevelCubicRGBA(pair.source.imageRef(), out, rect);
     for (int y = 0; y < out.height; ++y)
@@ -411,8 +411,7 @@ TEST(Mipmap, LinearSampleInterpolatesAndClampsTheLevel) {
 TEST(Mipmap, CubicSampleKeepsConstantsAndOvershootsAtPeaks) {
     Mipmap<RGBA> flat;
     flat.size(0, 6, 6);
-    for (int y = 0; y < 6; ++y)
-        std::fill_n(flat.level(0).imageRef().scanline(y), 6, RGBA{77, 0, 255, 1});
+    test::fillImage(flat.level(0).imageRef(), RGBA{77, 0, 255, 1});
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const float x : {-50.0f, 0.3f, 2.77f, 5.9f, 1e20f, nan}) {
         const Float4 s = flat.cubicSample(0, x, 3.1f);

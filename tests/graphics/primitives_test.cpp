@@ -2,8 +2,8 @@
 
 #include "core/allocation.h"
 #include "graphics/owned_image.h"
-#include "picture_file.h"
 #include "support/allocation_counter.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ struct Canvas {
 
     Canvas(int width, int height, Color fill) : background(fill) {
         image->setSize(width, height);
-        for (int y = 0; y < height; ++y)
-            std::fill_n(view().scanline(y), width, fill);
+        test::fillImage(view(), fill);
     }
 
     ImageRef<Color> view() const { return image->imageRef(); }
@@ -183,6 +182,52 @@ TEST(AaFillSector, CoversTheAnglesBetweenItsEnds) {
 
     EXPECT_TRUE(sector(1.0f, 1.0f).changed().empty());
     EXPECT_TRUE(sector(nan, 1.0f).changed().empty());
+}
+
+TEST(AaFillSector, AFullTurnClosesTheRing) {
+    constexpr float twoPi = 2 * pi;
+    const struct {
+        float centerX, centerY, start, end;
+    } cases[] = {
+        {20, 20, 0, twoPi},
+        {20, 20, -pi, pi},
+        {20.5f, 20.5f, 0, twoPi}, // two rows share the ray at angle 0
+        {20, 20, -0.75f * pi, -0.75f * pi + twoPi},
+        {20, 20, pi / 4, pi / 4 + twoPi}, // the sum rounds to a little less than a turn
+        {20, 20, 4, 4 + twoPi},           // starting past half a turn
+        {20, 20, -1, 9},                  // more than a turn
+    };
+    for (const auto& c : cases) {
+        Canvas<RGBA> ring(41, 41, black);
+        aaFillSector(ring.view(), c.centerX, c.centerY, 5, 15, c.start, c.end, white);
+        int wrong = 0;
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 41; ++x) {
+                const float dist = std::hypot(float(x) - c.centerX, float(y) - c.centerY);
+                if (dist >= 6 && dist < 14)
+                    wrong += !(ring.at(x, y) == white);
+                else if (dist < 5 || dist >= 15)
+                    wrong += !(ring.at(x, y) == black);
+            }
+        EXPECT_EQ(wrong, 0) << "from " << c.start << " to " << c.end << " round " << c.centerX;
+    }
+}
+
+TEST(AaFillSector, ASectorAcrossAngleZeroStaysOpen) {
+    // From just below a turn to just above 0, the end being taken one turn later.
+    const Canvas<RGBA> c = sector(2 * pi - 0.4f, 0.4f);
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 41; ++x) {
+            const float dist = std::hypot(float(x - 20), float(y - 20));
+            const float angle = std::abs(std::atan2(float(y - 20), float(x - 20)));
+            if (dist < 6 || dist >= 14)
+                continue;
+            if (angle <= 0.4f - 1 / dist) {
+                ASSERT_EQ(c.at(x, y), white) << x << ", " << y;
+            } else if (angle > 0.4f) {
+                ASSERT_EQ(c.at(x, y), black) << x << ", " << y;
+            }
+        }
 }
 
 TEST(AaFillSector, TakesAnyFloat) {

@@ -2,6 +2,7 @@
 #include "gui/gui_graphics.h"
 
 #include "scene.h"
+#include "support/picture.h"
 #include "support/threads.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +60,7 @@ protected:
         clearTarget();
     }
 
-    void clearTarget() {
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 16; ++x)
-                target.imageRef().at(x, y) = {7, 7, 7, 0};
-    }
+    void clearTarget() { test::fillImage(target.imageRef(), RGBA{7, 7, 7, 0}); }
 
     /// A raw frame over `area` of a clean target.
     void draw(UIElement& e, box2i area = {0, 0, 16, 8}) {

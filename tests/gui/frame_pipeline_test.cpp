@@ -1,9 +1,9 @@
 #include "gui/gui_graphics.h"
 
-#include "picture.h"
 #include "probe.h"
 #include "scene.h"
 #include "support/allocation_counter.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 

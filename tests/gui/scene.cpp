@@ -1,11 +1,10 @@
 #include "scene.h"
 
 #include "graphics/primitives.h"
+#include "support/lato_font.h"
 
 #include <atomic>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace test {
 
@@ -13,7 +12,6 @@ using namespace varno;
 
 namespace {
 
-constexpr const char* fontPath = "/usr/share/fonts/truetype/lato/Lato-Semibold.ttf";
 constexpr float twoPi = 6.2831855f;
 
 /// Calls `draw` once per dirty rectangle with the images cut to it and the offset of its corner,
@@ -23,11 +21,6 @@ void inEachRect(std::span<const box2i> rects, ImageRef<RGBA> diffuse, ImageRef<L
                 ImageRef<RGBA> material, Draw draw) {
     for (const box2i& r : rects)
         draw(diffuse.crop(r), depth.crop(r), material.crop(r), float(r.x1), float(r.y1));
-}
-
-std::vector<std::uint8_t> readFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -162,10 +155,9 @@ public:
 };
 
 SceneGUI::SceneGUI(int maxWorkers)
-    : GUIGraphics(editorConstraints(), flagPBR | flagDrawAlonePBR, maxWorkers),
-      fontBytes(readFile(fontPath)) {
-    if (!fontBytes.empty())
-        textFont = mallocNew<Font>(std::span<const std::uint8_t>(fontBytes));
+    : GUIGraphics(editorConstraints(), flagPBR | flagDrawAlonePBR, maxWorkers) {
+    if (!latoBytes().empty())
+        textFont = mallocNew<Font>(std::span(latoBytes()));
     UIContext& c = context();
     dome = &addChild(mallocNew<Dome>(c));
     disc = &addChild(mallocNew<Disc>(c));
@@ -249,14 +241,6 @@ void drawFrame(GUIGraphics& gui, WindowPixelFormat format) {
     IWindowListener& listener = gui.windowListener();
     listener.recomputeDirtyAreas();
     listener.onDraw(format);
-}
-
-std::vector<RGBA> pixelsOf(ImageRef<RGBA> image) {
-    std::vector<RGBA> pixels;
-    pixels.reserve(std::size_t(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-        pixels.insert(pixels.end(), image.scanline(y), image.scanline(y) + image.width);
-    return pixels;
 }
 
 } // namespace test

@@ -5,9 +5,6 @@
 #include "gui/gui_graphics.h"
 #include "gui/size_constraints.h"
 
-#include <cstdint>
-#include <vector>
-
 namespace test {
 
 /// The editor's sizes: 626 x 487 at 18 scales from 0.75 to 2.875.
@@ -43,7 +40,6 @@ public:
     class Badge;
 
 private:
-    std::vector<std::uint8_t> fontBytes;
     varno::Owned<varno::Font> textFont;
     Dome* dome = nullptr;
     Disc* disc = nullptr;
@@ -61,8 +57,5 @@ varno::ImageRef<varno::RGBA> openAndDraw(varno::GUIGraphics& gui, int width, int
 /// One more frame of whatever became dirty.
 void drawFrame(varno::GUIGraphics& gui,
                varno::WindowPixelFormat format = varno::WindowPixelFormat::BGRA8);
-
-/// The window's pixels, row by row.
-std::vector<varno::RGBA> pixelsOf(varno::ImageRef<varno::RGBA> image);
 
 } // namespace test

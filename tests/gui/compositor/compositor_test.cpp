@@ -1,6 +1,7 @@
 #include "gui/compositor/pbr_compositor.h"
 #include "gui/compositor/pbr_maps.h"
 #include "support/allocation_counter.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,12 @@ namespace varno {
 namespace {
 
 using test::PBRMaps;
+using test::pixelsOf;
+using test::tilesOf;
 
 constexpr RGBA white{255, 255, 255, 0};
 constexpr RGBA roughDielectric{255, 0, 0, 0};
 constexpr int tileSize = 64;
-
-/// `area` cut into tiles of at most width x height, row by row.
-std::vector<box2i> tilesOf(box2i area, int width, int height) {
-    std::vector<box2i> tiles;
-    for (int y = area.y1; y < area.y2; y += height)
-        for (int x = area.x1; x < area.x2; x += width)
-            tiles.push_back({x, y, std::min(x + width, area.x2), std::min(y + height, area.y2)});
-    return tiles;
-}
 
 /// A compositor on a pool of its own, sized for `maps`.
 struct Compositing {
@@ -48,15 +42,7 @@ struct Compositing {
 };
 
 void fillOutput(PBRMaps& maps, RGBA colour) {
-    for (int y = 0; y < maps.height; ++y)
-        std::fill_n(maps.output.imageRef().scanline(y), maps.width, colour);
-}
-
-std::vector<RGBA> pixelsOf(const ImageRef<RGBA>& image) {
-    std::vector<RGBA> pixels;
-    for (int y = 0; y < image.height; ++y)
-        pixels.insert(pixels.end(), image.scanline(y), image.scanline(y) + image.width);
-    return pixels;
+    test::fillImage(maps.output.imageRef(), colour);
 }
 
 TEST(PBRCompositor, LightingSettersOnAFlatWhiteRoughSurface) {

@@ -1,6 +1,7 @@
 #include "gui/compositor/pbr_compositor.h"
 #include "gui/compositor/pbr_maps.h"
 #include "gui/compositor/pbr_passes.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ public:
     /// 7 x 3 pixels round (x, y): wide enough for a group of four and a partial group.
     void run(CompositorPass* pass, int x, int y) {
         tile = box2i{x - 3, y - 1, x + 4, y + 2}.intersection({0, 0, maps.width, maps.height});
-        for (int row = 0; row < tileSize; ++row)
-            std::fill_n(accum.imageRef().scanline(row), tileSize, RGBAf{0, 0, 0, 0});
+        test::fillImage(accum.imageRef(), RGBAf{0, 0, 0, 0});
         const ImageRef<RGBA> output = maps.output.imageRef();
         const PBRPassBuffers buffers = PBRPassBuffers::of(output, maps.diffuse, maps.material,
                                                           maps.depth, std::span(&views, 1));

@@ -1,12 +1,9 @@
 #include "gui/compositor/pbr_maps.h"
 
-#include <gtest/gtest.h>
+#include "support/picture.h"
 
 #include <algorithm>
 #include <cmath>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 namespace test {
 
@@ -21,11 +18,9 @@ PBRMaps::PBRMaps(int pictureWidth, int pictureHeight) : width(pictureWidth), hei
 }
 
 void PBRMaps::fill(RGBA surface, RGBA materials, std::uint16_t heightValue) {
-    for (int y = 0; y < height; ++y) {
-        std::fill_n(diffuseImage().scanline(y), width, surface);
-        std::fill_n(materialImage().scanline(y), width, materials);
-        std::fill_n(depthImage().scanline(y), width, L16{heightValue});
-    }
+    fillImage(diffuseImage(), surface);
+    fillImage(materialImage(), materials);
+    fillImage(depthImage(), L16{heightValue});
 }
 
 void PBRMaps::finish() {
@@ -137,11 +132,12 @@ Owned<OwnedImage<RGBA>> testSkybox() {
     return sky;
 }
 
-void savePNG(const std::string& path, ImageRef<RGBA> image) {
-    ASSERT_NE(stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels,
-                             static_cast<int>(image.pitch)),
-              0)
-        << path;
+std::vector<box2i> tilesOf(box2i area, int width, int height) {
+    std::vector<box2i> tiles;
+    for (int y = area.y1; y < area.y2; y += height)
+        for (int x = area.x1; x < area.x2; x += width)
+            tiles.push_back({x, y, std::min(x + width, area.x2), std::min(y + height, area.y2)});
+    return tiles;
 }
 
 } // namespace test

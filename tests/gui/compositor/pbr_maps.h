@@ -6,7 +6,7 @@
 #include "graphics/owned_image.h"
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 namespace test {
 
@@ -39,7 +39,7 @@ void drawTestScene(PBRMaps& maps);
 /// A sky above a horizon and dark ground, for the reflections.
 varno::Owned<varno::OwnedImage<varno::RGBA>> testSkybox();
 
-/// Writes `image` as a PNG file.
-void savePNG(const std::string& path, varno::ImageRef<varno::RGBA> image);
+/// `area` cut into tiles of at most width x height, row by row.
+std::vector<varno::box2i> tilesOf(varno::box2i area, int width, int height);
 
 } // namespace test

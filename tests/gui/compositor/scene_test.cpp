@@ -1,9 +1,10 @@
 #include "gui/compositor/pbr_compositor.h"
 #include "gui/compositor/pbr_maps.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace varno {
 namespace {
@@ -21,10 +22,7 @@ TEST(PBRScene, LitSceneShowsItsLights) {
     ThreadPool pool(3);
     Owned<PBRCompositor> compositor = buildCompositor({&pool});
     compositor->resizeBuffers(maps.width, maps.height, 64, 64);
-    std::vector<box2i> tiles;
-    for (int y = 0; y < maps.height; y += 64)
-        for (int x = 0; x < maps.width; x += 64)
-            tiles.push_back({x, y, std::min(x + 64, maps.width), std::min(y + 64, maps.height)});
+    const std::vector<box2i> tiles = test::tilesOf({0, 0, maps.width, maps.height}, 64, 64);
     const auto composite = [&] {
         compositor->compositeTile(maps.output.imageRef(), tiles, maps.diffuse, maps.material,
                                   maps.depth, nullptr);
@@ -36,7 +34,7 @@ TEST(PBRScene, LitSceneShowsItsLights) {
     const RGBA goldUnreflected = lit.at(263, 138);
     compositor->skyboxReflections().setSkybox(test::testSkybox());
     composite();
-    test::savePNG(testing::TempDir() + "compositor_scene.png", lit);
+    EXPECT_FALSE(test::savePicture(lit, "compositor_scene").empty());
 
     // The rims of the red dome (centre 100, 138, radius 63) and of the gold disc (centre 263,
     // 138) are lit at the top and shaded at the bottom.
