@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recording_listener.h"
-#include "virtual_screen.h"
+#include "support/virtual_screen.h"
 #include "window/window.h"
 
 #include <gtest/gtest.h>

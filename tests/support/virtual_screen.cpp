@@ -1,4 +1,4 @@
-#include "virtual_screen.h"
+#include "support/virtual_screen.h"
 
 #include <X11/Xlib.h>
 
