@@ -21,9 +21,14 @@ struct MouseState {
     bool altPressed = false;
 };
 
-/// Only carried: no window of ours changes the system's cursor.
+/// What the pointer should look like over an element. Only carried: no window of ours changes the
+/// system's cursor.
 enum class MouseCursor : std::int32_t {
     pointer = 0,
+    move = 2,           // over a knob or a slider
+    verticalMove = 3,   // dragging a slider
+    diagonalResize = 6, // over the window's resize grip
+    hidden = 7,         // dragging a knob
 };
 
 enum class Key : std::int32_t {

@@ -1,0 +1,79 @@
+#include "widgets/ui_logo.h"
+
+#include "gui/ui_context.h"
+#include "widgets/easing.h"
+#include "widgets/open_link.h"
+
+#include <algorithm>
+
+namespace varno {
+namespace {
+
+/// floor(x / 255), exact for x up to 255 x 255.
+constexpr std::uint32_t divideBy255(std::uint32_t x) noexcept {
+    return (x * 32897u) >> 23;
+}
+
+/// The logo pixel `l` over the background pixel `d`, alpha included.
+RGBA blendOver(RGBA l, RGBA d) noexcept {
+    const std::uint32_t a = l.a;
+    const auto mix = [a](std::uint8_t top, std::uint8_t below) {
+        return static_cast<std::uint8_t>(divideBy255(top * a + below * (255 - a)));
+    };
+    return {mix(l.r, d.r), mix(l.g, d.g), mix(l.b, d.b), mix(l.a, d.a)};
+}
+
+} // namespace
+
+UILogo::UILogo(UIContext& context, Owned<OwnedImage<RGBA>> image)
+    : UIElement(context, flagPBR | flagAnimated) {
+    picture.setSource(std::move(image));
+}
+
+void UILogo::reflow() {
+    picture.resampleTo(position().width(), position().height());
+}
+
+Click UILogo::onMouseClick(int, int, MouseButton, bool, MouseState) {
+    if (targetURL.empty())
+        return Click::unhandled;
+    openLink(targetURL);
+    // Held as pressed, and lit, until the button is released.
+    return Click::startDrag;
+}
+
+void UILogo::onAnimate(double dt, double) {
+    const bool active = context().hovered == this || context().dragged == this;
+    if (animateToward(hover, active ? 1.0f : 0.0f, dt, animationSpeed))
+        setDirtyWhole();
+}
+
+void UILogo::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16>, ImageRef<RGBA>,
+                       std::span<const box2i> dirtyRects) {
+    const ImageRef<RGBA> logo = picture.resampled();
+    if (logo.width == 0 || logo.height == 0)
+        return;
+    const float h = hover;
+    const auto level =
+        std::uint32_t(float(emissiveIdle) * (1 - h) + float(emissiveHovered) * h + 0.5f);
+    const std::uint32_t base = std::uint32_t(emissiveBase) * 256 + 128;
+
+    const box2i all = logo.bounds();
+    for (const box2i& dirty : dirtyRects) {
+        const box2i rect = dirty.intersection(all);
+        if (rect.empty())
+            continue;
+        for (int y = rect.y1; y < rect.y2; ++y) {
+            const RGBA* from = logo.scanline(y);
+            RGBA* to = diffuse.scanline(y);
+            for (int x = rect.x1; x < rect.x2; ++x) {
+                const RGBA blended = blendOver(from[x], to[x]);
+                const std::uint32_t glow = (base + blended.a * level) >> 8;
+                to[x] = {blended.r, blended.g, blended.b,
+                         static_cast<std::uint8_t>(std::min(glow, 255u))};
+            }
+        }
+    }
+}
+
+} // namespace varno
