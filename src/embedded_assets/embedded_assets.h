@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+/// The files that the plug-in carries inside itself, assembled in when it is built: the editor's
+/// background maps, its environment, its logo and its font. Each span is the whole file, unchanged,
+/// in read-only memory for the life of the program; any thread may read it.
+namespace velmora::assets {
+
+// The editor's background at its authored size, 1252 x 974.
+std::span<const std::uint8_t> diffuseMap() noexcept;  // SQZ colour
+std::span<const std::uint8_t> emissiveMap() noexcept; // QOIX glow amount
+std::span<const std::uint8_t> materialMap() noexcept; // QOIX roughness, metalness, specular
+std::span<const std::uint8_t> depthMap() noexcept;    // QOIX, 16 bits
+
+std::span<const std::uint8_t> skybox() noexcept; // JPEG, what metal reflects
+std::span<const std::uint8_t> logo() noexcept;   // PNG
+
+/// Lato Semibold, a TrueType file, under the SIL Open Font License 1.1.
+std::span<const std::uint8_t> font() noexcept;
+/// The copyright notice and full licence text of the font, as UTF-8 text. The licence asks that
+/// every copy of the font carries them.
+std::span<const std::uint8_t> fontLicence() noexcept;
+
+} // namespace velmora::assets
