@@ -27,7 +27,8 @@ void buildTable(std::uint8_t* table, float lift, float gamma, float gain, float 
         const float s = smoothstep(p);
         // A contrast outside 0 to 1 pushes the mix past the byte's range: clamp, never wrap.
         const float level = (p * (1 - contrast) + s * contrast) * 255 + 0.5f;
-        table[i] = level >= 255 ? 255 : level > 0 ? static_cast<std::uint8_t>(level) : 0;
+        const float byte = level >= 255 ? 255.0f : level > 0 ? level : 0.0f; // NaN gives 0
+        table[i] = static_cast<std::uint8_t>(byte);
     }
 }
 
