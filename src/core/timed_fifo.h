@@ -27,6 +27,7 @@ public:
         invSubsampling = 1.0f / static_cast<float>(subsampling);
         count = readIndex = inputCounter = 0;
         elapsedTime = dropCarry = 0;
+        lastRead = 0;
         lock.lazyThreadSafeInitialization();
     }
 
@@ -63,10 +64,15 @@ public:
             return 0;
         for (int i = 0; i < copied; ++i)
             window[i] = data[(readIndex + i) & indexMask];
+        lastRead = readIndex;
 
         dropStaleValues(count - std::clamp(keepAtLeast, 0, copied - 1));
         return copied;
     }
+
+    /// Reader side: the stream position of the first value that the last successful read copied.
+    /// It wraps around; a display aligns its columns to it.
+    unsigned lastReadIndex() const noexcept { return lastRead; }
 
 private:
     /// The reader runs a little ahead of real time, so that no backlog builds up.
@@ -95,6 +101,7 @@ private:
 
     float elapsedTime = 0; // the reader's own: seconds since the last drop
     float dropCarry = 0;   // the reader's own: the fraction of a value that is still to be dropped
+    unsigned lastRead = 0; // the reader's own
 };
 
 } // namespace varno
