@@ -1,9 +1,8 @@
 #pragma once
 
-#include "client/client.h"
 #include "client/discrete_parameter.h"
 #include "client/float_parameter.h"
-#include "support/recording_host.h"
+#include "support/parameter_client.h"
 
 #include <string>
 #include <string_view>
@@ -12,14 +11,9 @@ namespace test {
 
 /// A plug-in with one parameter of each kind that the value widgets take, whose host writes down
 /// every gesture and value the editor sends.
-class EditedClient final : public varno::Client {
+class EditedClient final : public ParameterClient {
 public:
-    EditedClient() {
-        assemble();
-        setHostCommand(host);
-    }
-
-    RecordingHost host;
+    EditedClient() : ParameterClient(parameters) {}
 
     /// 0 to 100 %, default 25.
     varno::FloatParameter& amount() { return *param(0).as<varno::FloatParameter>(); }
@@ -34,20 +28,8 @@ public:
 
     static inline const std::string longLabel = std::string(300, 'u');
 
-    int latencySamples(double) const override { return 0; }
-    float tailSizeInSeconds() const override { return 0; }
-    int maxFramesInProcess() const override { return 0; }
-
 private:
-    varno::PluginInfo buildPluginInfo() const override { return {}; }
-
-    varno::Vec<varno::LegalIO> buildLegalIO() const override {
-        varno::Vec<varno::LegalIO> list;
-        list.pushBack({2, 2});
-        return list;
-    }
-
-    varno::Vec<varno::Owned<varno::Parameter>> buildParameters() const override {
+    static varno::Vec<varno::Owned<varno::Parameter>> parameters() {
         using namespace varno;
         Vec<Owned<Parameter>> list;
         list.pushBack(mallocNew<LinearFloatParameter>(0, "Amount", "%", 0.0f, 100.0f, 25.0f));
@@ -58,16 +40,6 @@ private:
                                                       0.0f, 1.0f, 0.5f));
         return list;
     }
-
-    varno::Vec<varno::Preset> buildPresets() const override {
-        varno::Vec<varno::Preset> list;
-        list.pushBack(makeDefaultPreset());
-        return list;
-    }
-
-    void reset(double, int, int, int) override {}
-    void processAudio(std::span<const float* const>, std::span<float* const>, int,
-                      varno::TimeInfo) override {}
 };
 
 } // namespace test

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "client/client.h"
 #include "client/discrete_parameter.h"
 #include "client/float_parameter.h"
-#include "support/recording_host.h"
+#include "support/parameter_client.h"
 
 #include <string_view>
 
@@ -11,34 +10,17 @@ namespace test {
 
 /// A plug-in with one parameter of each kind for rules to watch, whose host writes down what the
 /// editor tells it.
-class WatchedClient final : public varno::Client {
+class WatchedClient final : public ParameterClient {
 public:
-    WatchedClient() {
-        assemble();
-        setHostCommand(host);
-    }
-
-    RecordingHost host;
+    WatchedClient() : ParameterClient(parameters) {}
 
     varno::FloatParameter& drive() { return *param(0).as<varno::FloatParameter>(); }
     varno::IntegerParameter& curve() { return *param(1).as<varno::IntegerParameter>(); }
     varno::IntegerParameter& weighting() { return *param(2).as<varno::IntegerParameter>(); }
     varno::BoolParameter& saturation() { return *param(3).as<varno::BoolParameter>(); }
 
-    int latencySamples(double) const override { return 0; }
-    float tailSizeInSeconds() const override { return 0; }
-    int maxFramesInProcess() const override { return 0; }
-
 private:
-    varno::PluginInfo buildPluginInfo() const override { return {}; }
-
-    varno::Vec<varno::LegalIO> buildLegalIO() const override {
-        varno::Vec<varno::LegalIO> list;
-        list.pushBack({2, 2});
-        return list;
-    }
-
-    varno::Vec<varno::Owned<varno::Parameter>> buildParameters() const override {
+    static varno::Vec<varno::Owned<varno::Parameter>> parameters() {
         using namespace varno;
         static constexpr std::string_view weightings[] = {"Flat", "Loudness", "Sybil"};
         Vec<Owned<Parameter>> list;
@@ -48,16 +30,6 @@ private:
         list.pushBack(mallocNew<BoolParameter>(3, "Saturation", false));
         return list;
     }
-
-    varno::Vec<varno::Preset> buildPresets() const override {
-        varno::Vec<varno::Preset> list;
-        list.pushBack(makeDefaultPreset());
-        return list;
-    }
-
-    void reset(double, int, int, int) override {}
-    void processAudio(std::span<const float* const>, std::span<float* const>, int,
-                      varno::TimeInfo) override {}
 };
 
 } // namespace test
