@@ -6,7 +6,6 @@
 #include "widgets/radio_button_set.h"
 
 #include <array>
-#include <atomic>
 #include <thread>
 
 namespace varno {
@@ -65,16 +64,6 @@ protected:
         rocker.addCondition(client.power(), 1);
         rocker.addCondition(client.steps(), 2);
     }
-
-    ImageRef<RGBA> open() {
-        const ImageRef<RGBA> window = gui->windowListener().onResized(200, 100);
-        frame();
-        return window;
-    }
-    void frame() {
-        gui->windowListener().recomputeDirtyAreas();
-        gui->windowListener().onDraw(WindowPixelFormat::BGRA8);
-    }
 };
 
 TEST_F(SelectorThreads, AutomationFromAnotherThreadIsDrawnAtTheNextFrame) {
@@ -105,22 +94,7 @@ TEST_F(SelectorThreads, AutomationFromAnotherThreadIsDrawnAtTheNextFrame) {
 }
 
 TEST_F(SelectorThreads, WidgetsGoAwayWhileAnotherThreadAutomatesTheirParameters) {
-    std::atomic<int> steps = 0;
-    const std::jthread automation = test::repeatInBackground([this, &steps] {
-        const double x = (steps++ % 7) / 6.0;
-        for (int i = 0; i < 4; ++i)
-            client.param(i).setFromHost(x);
-    });
-    for (int round = 0; round < 20; ++round) {
-        gui = mallocNew<GUIGraphics>(oneSize(), 0, 1);
-        populate();
-        open();
-        const int seen = steps;
-        ASSERT_TRUE(test::eventually([&] { return steps > seen + 2; }));
-        animate(1.0 / 60);
-        frame();
-        gui.reset();
-    }
+    rebuildWhileAutomated([this] { populate(); });
 }
 
 TEST_F(SelectorThreads, SavesALitPicture) {

@@ -6,11 +6,15 @@
 #include "gui/gui_graphics.h"
 #include "gui/size_constraints.h"
 #include "support/picture.h"
+#include "support/threads.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,6 +92,41 @@ protected:
     }
     /// One animation step of `dt` seconds.
     void animate(double dt) { gui->animate(dt, 0); }
+
+    /// Gives the GUI the window's buffer, as a window would at its creation, and draws the first
+    /// frame into it.
+    varno::ImageRef<varno::RGBA> open() {
+        const varno::ImageRef<varno::RGBA> window = gui->windowListener().onResized(200, 100);
+        frame();
+        return window;
+    }
+    /// A paint of the window: whatever became dirty is drawn.
+    void frame() {
+        gui->windowListener().recomputeDirtyAreas();
+        gui->windowListener().onDraw(varno::WindowPixelFormat::BGRA8);
+    }
+
+    /// Builds a GUI with `populate` 20 times over and destroys it each time, while another thread
+    /// keeps automating the first four parameters. A widget that is notified while half built or
+    /// half destroyed shows up under the sanitizers.
+    void rebuildWhileAutomated(const std::function<void()>& populate) {
+        std::atomic<int> steps = 0;
+        const std::jthread automation = repeatInBackground([this, &steps] {
+            const double x = (steps++ % 7) / 6.0;
+            for (int i = 0; i < 4; ++i)
+                client.param(i).setFromHost(x);
+        });
+        for (int round = 0; round < 20; ++round) {
+            gui = varno::mallocNew<varno::GUIGraphics>(oneSize(), 0, 1);
+            populate();
+            open();
+            const int seen = steps;
+            ASSERT_TRUE(eventually([&] { return steps > seen + 2; }));
+            animate(1.0 / 60);
+            frame();
+            gui.reset();
+        }
+    }
 
     /// Whether the PBR dirty list holds anything, which it gives up.
     bool takeDirty() {

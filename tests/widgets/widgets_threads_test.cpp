@@ -38,16 +38,6 @@ protected:
         place<UIOnOffSwitch>({150, 20, 180, 80}, client.power());
         place<UIParamHint>({20, 70, 80, 90}, client.amount()).setZOrder(3);
     }
-
-    ImageRef<RGBA> open() {
-        const ImageRef<RGBA> window = gui->windowListener().onResized(200, 100);
-        frame();
-        return window;
-    }
-    void frame() {
-        gui->windowListener().recomputeDirtyAreas();
-        gui->windowListener().onDraw(WindowPixelFormat::BGRA8);
-    }
 };
 
 TEST_F(WidgetThreads, AutomationFromAnotherThreadMarksDirtyAndIsDrawnAtTheNextFrame) {
@@ -75,22 +65,7 @@ TEST_F(WidgetThreads, AutomationFromAnotherThreadMarksDirtyAndIsDrawnAtTheNextFr
 }
 
 TEST_F(WidgetThreads, WidgetsGoAwayWhileAnotherThreadAutomatesTheirParameters) {
-    std::atomic<int> steps = 0;
-    const std::jthread automation = test::repeatInBackground([this, &steps] {
-        const double x = (steps++ % 7) / 6.0;
-        for (int i = 0; i < 4; ++i)
-            client.param(i).setFromHost(x);
-    });
-    for (int round = 0; round < 20; ++round) {
-        gui = mallocNew<GUIGraphics>(oneSize(), 0, 1);
-        populate();
-        open();
-        const int seen = steps;
-        ASSERT_TRUE(test::eventually([&] { return steps > seen + 2; }));
-        animate(1.0 / 60);
-        frame();
-        gui.reset();
-    }
+    rebuildWhileAutomated([this] { populate(); });
 }
 
 /// The widgets lit by the editor's compositor, for a person to look at.
