@@ -2,6 +2,7 @@
 
 #include "client/discrete_parameter.h"
 #include "client/float_parameter.h"
+#include "editor/velmora_gui.h"
 #include "effect/factory_presets.h"
 #include "effect/latency.h"
 #include "effect/parameters.h"
@@ -21,7 +22,7 @@ constexpr PluginInfo description = {
     .pluginHomepage = "https://example.com/velmora",
     .pluginUniqueID = {'@', 's', '3', '1'},
     .publicVersion = {1, 10, 0},
-    .hasGUI = false,
+    .hasGUI = true,
     .isSynth = false,
     .receivesMIDI = false,
     .sendsMIDI = false,
@@ -65,8 +66,9 @@ int VelmoraClient::latencySamples(double sampleRate) const {
     return pathDelaysFor(static_cast<float>(sampleRate)).dry;
 }
 
-void VelmoraClient::reset(double sampleRate, int, int, int) {
-    engine.reset(sampleRate);
+void VelmoraClient::reset(double rate, int, int, int) {
+    engine.reset(rate);
+    displayRate = rate;
 }
 
 void VelmoraClient::processAudio(std::span<const float* const> inputs,
@@ -76,7 +78,23 @@ void VelmoraClient::processAudio(std::span<const float* const> inputs,
         const int piece = std::min(frames - done, Engine::maxFrames);
         engine.process(readControls(), stereoPiece(inputs, done, piece),
                        stereoPiece(outputs, done, piece));
+        feedDisplays(stereoPiece(std::span<const float* const>(outputs.data(), outputs.size()),
+                                 done, piece));
         done += piece;
+    }
+}
+
+Owned<IGraphics> VelmoraClient::createGraphics() {
+    return mallocNew<VelmoraGUI>(*this);
+}
+
+void VelmoraClient::feedDisplays(Stereo<const float> output) noexcept {
+    const GraphicsLease lease(*this);
+    if (IGraphics* held = lease.get()) {
+        const DisplaySignals d = engine.displaySignals(output);
+        static_cast<VelmoraGUI*>(held)->fetchProcessedData(
+            d.monoIn.data(), d.monoOut.data(), d.levelDb.data(), d.gain.data(),
+            static_cast<int>(d.monoIn.size()), static_cast<float>(displayRate));
     }
 }
 

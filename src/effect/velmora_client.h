@@ -20,14 +20,18 @@ private:
     varno::Vec<varno::LegalIO> buildLegalIO() const override;
     varno::Vec<varno::Owned<varno::Parameter>> buildParameters() const override;
     varno::Vec<varno::Preset> buildPresets() const override;
+    varno::Owned<varno::IGraphics> createGraphics() override;
 
     void reset(double sampleRate, int maxFrames, int numInputs, int numOutputs) override;
     void processAudio(std::span<const float* const> inputs, std::span<float* const> outputs,
                       int frames, varno::TimeInfo time) override;
 
     Controls readControls() const noexcept;
+    /// Hands the piece just processed to the editor's displays, when the editor can be had.
+    void feedDisplays(Stereo<const float> output) noexcept;
 
     Engine engine;
+    double displayRate = 0; // the sample rate of the last reset
 };
 
 } // namespace velmora
