@@ -22,11 +22,12 @@ bool haveProgram(std::string_view name);
 /// Runs a program found on PATH with its arguments; true when it exits with 0.
 bool runProgram(const std::vector<std::string>& arguments);
 
-/// Xvfb with one screen of 640 x 480 pixels, named by DISPLAY while it runs.
+/// Xvfb with one screen of 1400 x 1100 pixels (room for the editor at twice its size), named
+/// by DISPLAY while it runs.
 class VirtualScreen {
 public:
-    static constexpr int width = 640;
-    static constexpr int height = 480;
+    static constexpr int width = 1400;
+    static constexpr int height = 1100;
 
     explicit VirtualScreen(int depth = 24);
     ~VirtualScreen();

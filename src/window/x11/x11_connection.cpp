@@ -1,12 +1,13 @@
 #include "window/x11/x11_connection.h"
 
 #include "core/fatal.h"
-#include "core/once.h"
+
+// Before Xlib's internal header, whose `min` and `max` macros the standard library cannot stand.
+#include <atomic>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlibint.h>
-
-#include <atomic>
+#include <pthread.h>
 
 // Newer Xlibs only. Weak, so that the library still loads where it is missing.
 extern "C" void XSetIOErrorExitHandler(Display* display, void (*handler)(Display*, void*),
@@ -23,8 +24,10 @@ struct Connection {
     std::atomic<bool> lost = false;
 };
 
-constinit Once lockMade;
-constinit UncheckedMutex* lock = nullptr; // published by `lockMade`
+// Initialised statically: nothing of ours runs when the library is loaded or unloaded, a window
+// opening on any thread can never meet a lock that is not there yet, and unloading leaves no
+// memory behind.
+constinit pthread_mutex_t xlibLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 constinit Connection connection;
 
 // Xlib 1.8 keeps its own display lock held by the thread that met the lost connection, and any
@@ -32,13 +35,6 @@ constinit Connection connection;
 // call has returned. The exit handler runs once per connection; Xlibs that gave the lock back
 // themselves take the extra unlock as a no-op.
 thread_local Display* lostDuringCall = nullptr;
-
-UncheckedMutex& xlibLock() noexcept {
-    // Made on first use and never freed, so no constructor or destructor of ours runs when the
-    // library is loaded or unloaded; a window opening meanwhile can never meet a dead lock.
-    lockMade.call([] { lock = mallocNew<UncheckedMutex>().release(); });
-    return *lock;
-}
 
 /// Every error on our connection is ours alone, and most come from a window that the host
 /// destroyed, with its parent, before we heard of it. Xlib's default handler would exit.
@@ -59,13 +55,16 @@ void markLost(Display* display, void*) {
 
 } // namespace
 
-ScopedXlibLock::ScopedXlibLock() noexcept : held(xlibLock()) {}
+ScopedXlibLock::ScopedXlibLock() noexcept {
+    require(pthread_mutex_lock(&xlibLock) == 0);
+}
 
 ScopedXlibLock::~ScopedXlibLock() {
     if (Display* display = lostDuringCall) {
         lostDuringCall = nullptr;
         XUnlockDisplay(display);
     }
+    require(pthread_mutex_unlock(&xlibLock) == 0);
 }
 
 Display* acquireDisplay() noexcept {

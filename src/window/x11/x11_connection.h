@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/mutex.h"
-
 // As Xlib declares it; its header's macros stay out of the files that include this one.
 typedef struct _XDisplay Display;
 
@@ -26,9 +24,6 @@ public:
 
     ScopedXlibLock(const ScopedXlibLock&) = delete;
     ScopedXlibLock& operator=(const ScopedXlibLock&) = delete;
-
-private:
-    ScopedLock held;
 };
 
 /// Counts one more window on the connection, opening it for the first. Null, with nothing

@@ -1,0 +1,194 @@
+#include "host/drum_loop.h"
+#include "host/editor_window.h"
+#include "host/library.h"
+#include "host/live_playback.h"
+#include "support/threads.h"
+#include "support/virtual_screen.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// The built plug-in in a live playback, as a DAW drives it, with its editor on a real X server and
+// a person's mouse moved by xdotool.
+
+namespace test {
+namespace {
+
+using Reports = std::vector<std::string>;
+
+bool xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runProgram(command);
+}
+
+std::string str(int v) {
+    return std::to_string(v);
+}
+
+/// Presses at `from`, moves to `to` in small steps and lets go, in screen pixels.
+bool drag(int fromX, int fromY, int toX, int toY) {
+    std::vector<std::string> steps = {"mousemove", "--sync",    str(fromX),
+                                      str(fromY),  "mousedown", "1"};
+    constexpr int stepCount = 8;
+    for (int i = 1; i <= stepCount; ++i) {
+        const int x = fromX + (toX - fromX) * i / stepCount;
+        const int y = fromY + (toY - fromY) * i / stepCount;
+        steps.insert(steps.end(), {"mousemove", "--sync", str(x), str(y), "sleep", "0.02"});
+    }
+    steps.insert(steps.end(), {"mouseup", "1"});
+    return xdotool(steps);
+}
+
+class EditorOnScreenThreads : public testing::Test {
+protected:
+    EditorOnScreenThreads() {
+        if (!screen.running() || !haveProgram("xdotool"))
+            return;
+        host.onResize = [this](std::uint32_t w, std::uint32_t h) {
+            return window && window->grantResize(w, h);
+        };
+        playback.emplace(plugin, devhost::drumLoop(48000));
+        window.emplace(plugin, screen.name().c_str());
+    }
+
+    bool ready() const { return window.has_value(); }
+
+    /// Reports of the playback until `wanted` have all come, in order, each matched by a prefix.
+    testing::AssertionResult reportsReach(const Reports& wanted) {
+        Reports seen;
+        std::size_t next = 0;
+        const bool done = eventually([&] {
+            window->handleEvents();
+            for (const std::string& r : playback->takeReports()) {
+                seen.push_back(r);
+                if (next < wanted.size() && r.starts_with(wanted[next]))
+                    ++next;
+            }
+            return next == wanted.size();
+        });
+        if (done)
+            return testing::AssertionSuccess();
+        std::string text;
+        for (const std::string& r : seen)
+            text += r + "; ";
+        return testing::AssertionFailure() << "heard only: " << text;
+    }
+
+    /// Runs the window's events for a while, so that some frames are drawn.
+    void settle(int milliseconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            window->handleEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    VirtualScreen screen;
+    devhost::Host host;
+    devhost::Library library{VELMORA_CLAP_FILE};
+    devhost::Plugin plugin{library.createPlugin(host)};
+    std::optional<devhost::LivePlayback> playback;
+    std::optional<devhost::EditorWindow> window;
+};
+
+/// Whether a box of the screen differs between two shots.
+bool changedIn(const Screenshot& a, const Screenshot& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                return true;
+    return false;
+}
+
+TEST_F(EditorOnScreenThreads, ControlsReachTheHostAsBalancedGesturesOfTheirParameter) {
+    if (!ready())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(window->open());
+    settle(300);
+
+    // At scale 1 the editor's pixels are its design pixels.
+    ASSERT_TRUE(drag(217, 347, 217, 300)); // the Gain knob, upwards
+    EXPECT_TRUE(reportsReach({"begin 0", "value 0 ", "end 0"}));
+    ASSERT_TRUE(drag(601, 225, 601, 185)); // the Output fader
+    EXPECT_TRUE(reportsReach({"begin 16", "value 16 ", "end 16"}));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "179", "291", "click", "1"})); // Clip: 20 dB
+    EXPECT_TRUE(reportsReach({"begin 4", "value 4 1", "end 4"}));
+}
+
+TEST_F(EditorOnScreenThreads, FollowsAutomationWhileItsDisplaysMoveWithTheAudio) {
+    if (!ready())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(window->open());
+    settle(400);
+    const std::optional<Screenshot> before = grabScreen(screen, "editor_on_screen_before");
+    playback->automate(0, 12); // Gain, in dB
+    playback->automate(4, 1);  // Gain Clip: 20 dB
+    settle(400);
+    const std::optional<Screenshot> after = grabScreen(screen, "editor_on_screen_after");
+    ASSERT_TRUE(before && after);
+
+    EXPECT_TRUE(changedIn(*before, *after, 173, 303, 261, 391)) << "the Gain knob";
+    EXPECT_TRUE(changedIn(*before, *after, 148, 283, 190, 299)) << "the Clip selector";
+    EXPECT_TRUE(changedIn(*before, *after, 11, 75, 150, 141)) << "the input strip";
+    EXPECT_TRUE(changedIn(*before, *after, 475, 75, 614, 141)) << "the output strip";
+    EXPECT_TRUE(changedIn(*before, *after, 174, 69, 452, 246)) << "the gain display";
+    EXPECT_FALSE(changedIn(*before, *after, 29, 396, 89, 456)) << "the Detector Bass knob";
+}
+
+TEST_F(EditorOnScreenThreads, TheGripAndTheHostBothResizeIt) {
+    if (!ready())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(window->open());
+    settle(300);
+    // Half as large again, by the grip in the corner.
+    ASSERT_TRUE(drag(619, 480, 619 + 313, 480 + 243));
+    EXPECT_TRUE(eventually([&] {
+        window->handleEvents();
+        return window->width() == 939 && window->height() == 731;
+    })) << window->width()
+        << " x " << window->height();
+
+    // The host asks for twice the size; the editor takes it.
+    EXPECT_TRUE(window->resize(1252, 974));
+    EXPECT_TRUE(eventually([&] {
+        window->handleEvents();
+        return window->width() == 1252 && window->height() == 974;
+    })) << window->width()
+        << " x " << window->height();
+    settle(500);
+    const std::optional<Screenshot> shot = grabScreen(screen, "editor_on_screen_twice");
+    ASSERT_TRUE(shot);
+    // The knobs' caps are light at their doubled places; the host's black is gone.
+    const RGB cap = shot->at(2 * 217, 2 * 347);
+    EXPECT_GT(cap.r + cap.g + cap.b, 3 * 150);
+    const RGB corner = shot->at(1240, 960);
+    EXPECT_NE(corner, RGB{});
+}
+
+TEST_F(EditorOnScreenThreads, OpensAndClosesFiftyTimesWhileAudioAndAutomationRun) {
+    if (!ready())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    std::atomic<int> step = 0;
+    const std::jthread automation = repeatInBackground([&] {
+        std::minstd_rand random(static_cast<unsigned>(step++));
+        const int id = static_cast<int>(random() % 20);
+        playback->automate(static_cast<clap_id>(id), static_cast<double>(random() % 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(window->open()) << round;
+        settle(round % 5 == 0 ? 60 : 5);
+        window->close();
+    }
+    EXPECT_GT(playback->blocks(), 0);
+}
+
+} // namespace
+} // namespace test
