@@ -11,7 +11,7 @@
 
 namespace devhost {
 
-/// A recording playing through the plug-in in a loop, in real time, on an audio thread of the
+/// A recording playing through the plug-in in a loop, in real time, on an audio thread of
 /// its own: what a DAW does while the user works in the editor. Blocks of 512 frames are
 /// processed at the pace of the sample rate; nothing is heard, the sound only moves the editor.
 class LivePlayback {
