@@ -240,6 +240,30 @@ TEST_F(Editor, HintPlatesRiseToTheDepthOfTheirPanel) {
     }
 }
 
+TEST_F(Editor, AHintShowsTheValueWhileItsKnobIsTurned) {
+    openAt(1252, 974);
+    const varno::vec2i at = centreOf(Element::gainKnob);
+    press(at);
+    moveTo({at.x, at.y - 30});
+    for (int i = 0; i < 10; ++i)
+        gui->animate(0.03, 0);
+    frame();
+    EXPECT_FALSE(saveWindowPicture(window, "editor_hint").empty());
+    release();
+
+    // The plate is light, and its text dark: both are there inside the hint's box.
+    const varno::box2i b = gui->placed(Element::gainHint).position();
+    int light = 0, dark = 0;
+    for (int y = b.y1; y < b.y2; ++y)
+        for (int x = b.x1; x < b.x2; ++x) {
+            const varno::RGBA p = window.at(x, y);
+            light += p.g > 200;
+            dark += p.g < 90;
+        }
+    EXPECT_GT(light, b.width() * b.height() / 4);
+    EXPECT_GT(dark, 20);
+}
+
 TEST_F(Editor, DrawsTheLitPanelWithItsDisplaysMovingToTheAudio) {
     for (const float scale : {0.75f, 1.0f, 2.0f}) {
         const int w = static_cast<int>(std::lround(626 * scale));
