@@ -1,14 +1,13 @@
 // velmora_artwork: draws the editor's background maps, skybox and logo, writes them into the
-// asset folder, checks them by decoding, and optionally lights them into previews.
+// asset folder and checks them by decoding. The editor itself shows them (editor_preview).
 //
-// usage: velmora_artwork FONT.ttf ASSET_DIR [PREVIEW_DIR]
+// usage: velmora_artwork FONT.ttf ASSET_DIR
 
 #include "canvas_masks.h"
 #include "encode_assets.h"
 #include "graphics/font.h"
 #include "logo.h"
 #include "panel.h"
-#include "preview.h"
 #include "skybox.h"
 
 #include <cstdio>
@@ -31,25 +30,11 @@ std::vector<std::uint8_t> readFile(const char* path) {
     return bytes;
 }
 
-struct Preview {
-    const char* name;
-    int width, height;
-    bool widgets;
-};
-
-// The editor's default size, its largest and smallest scale of interest, and an odd scale at which
-// the boxes round differently from the maps.
-constexpr Preview previews[] = {
-    {"lit_2x.png", 1252, 974, true},   {"lit_1x.png", 626, 487, true},
-    {"lit_075.png", 470, 365, true},   {"lit_1125.png", 704, 548, true},
-    {"bare_2x.png", 1252, 974, false}, {"bare_1x.png", 626, 487, false},
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FONT.ttf ASSET_DIR [PREVIEW_DIR]\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FONT.ttf ASSET_DIR\n", argv[0]);
         return 2;
     }
     const std::vector<std::uint8_t> fontBytes = readFile(argv[1]);
@@ -90,13 +75,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the assets do not decode to what was drawn\n");
         return 1;
     }
-
-    if (argc > 3)
-        for (const Preview& p : previews)
-            if (!renderPreview(files, p.width, p.height, p.widgets,
-                               std::string(argv[3]) + "/" + p.name)) {
-                std::fprintf(stderr, "cannot write the preview %s\n", p.name);
-                return 1;
-            }
     return 0;
 }
