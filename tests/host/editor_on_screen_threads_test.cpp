@@ -46,6 +46,15 @@ bool drag(int fromX, int fromY, int toX, int toY) {
     return xdotool(steps);
 }
 
+/// Whether a box of the screen differs between two shots.
+bool changedIn(const Screenshot& a, const Screenshot& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                return true;
+    return false;
+}
+
 class EditorOnScreenThreads : public testing::Test {
 protected:
     EditorOnScreenThreads() {
@@ -90,6 +99,18 @@ protected:
         }
     }
 
+    /// The first screenshot that `wanted` accepts, taken while the window runs; none after a while.
+    template <class Wanted>
+    std::optional<Screenshot> shotWhen(const char* name, Wanted wanted) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            settle(100);
+            std::optional<Screenshot> shot = grabScreen(screen, name);
+            if (shot && wanted(*shot))
+                return shot;
+        }
+        return std::nullopt;
+    }
+
     VirtualScreen screen;
     devhost::Host host;
     devhost::Library library{VELMORA_CLAP_FILE};
@@ -97,15 +118,6 @@ protected:
     std::optional<devhost::LivePlayback> playback;
     std::optional<devhost::EditorWindow> window;
 };
-
-/// Whether a box of the screen differs between two shots.
-bool changedIn(const Screenshot& a, const Screenshot& b, int x1, int y1, int x2, int y2) {
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x)
-            if (a.at(x, y) != b.at(x, y))
-                return true;
-    return false;
-}
 
 TEST_F(EditorOnScreenThreads, ControlsReachTheHostAsBalancedGesturesOfTheirParameter) {
     if (!ready())
@@ -126,16 +138,20 @@ TEST_F(EditorOnScreenThreads, FollowsAutomationWhileItsDisplaysMoveWithTheAudio)
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
     ASSERT_TRUE(window->open());
-    settle(400);
-    const std::optional<Screenshot> before = grabScreen(screen, "editor_on_screen_before");
+    // Once the first frame is up, the Gain knob's cap is light.
+    const std::optional<Screenshot> before = shotWhen("editor_on_screen_before", [](auto& shot) {
+        const RGB cap = shot.at(217, 347);
+        return cap.r + cap.g + cap.b > 3 * 150;
+    });
+    ASSERT_TRUE(before);
     playback->automate(0, 12); // Gain, in dB
     playback->automate(4, 1);  // Gain Clip: 20 dB
-    settle(400);
-    const std::optional<Screenshot> after = grabScreen(screen, "editor_on_screen_after");
-    ASSERT_TRUE(before && after);
+    const std::optional<Screenshot> after = shotWhen("editor_on_screen_after", [&](auto& shot) {
+        return changedIn(*before, shot, 173, 303, 261, 391) &&
+               changedIn(*before, shot, 148, 283, 190, 299);
+    });
+    ASSERT_TRUE(after) << "the Gain knob and the Clip selector did not follow";
 
-    EXPECT_TRUE(changedIn(*before, *after, 173, 303, 261, 391)) << "the Gain knob";
-    EXPECT_TRUE(changedIn(*before, *after, 148, 283, 190, 299)) << "the Clip selector";
     EXPECT_TRUE(changedIn(*before, *after, 11, 75, 150, 141)) << "the input strip";
     EXPECT_TRUE(changedIn(*before, *after, 475, 75, 614, 141)) << "the output strip";
     EXPECT_TRUE(changedIn(*before, *after, 174, 69, 452, 246)) << "the gain display";
