@@ -3,6 +3,7 @@
 #include "core/fatal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace varno {
@@ -16,9 +17,10 @@ void resamplePicture(ImageRef<Color> source, ImageRef<Color> target, Resampling 
             std::copy_n(source.scanline(y), target.width, target.scanline(y));
         return;
     }
+    // Rows may go upward (a negative pitch); the resizer takes either.
     constexpr auto maxPitch = std::int64_t(std::numeric_limits<int>::max());
-    require(source.pitch > 0 && source.pitch <= maxPitch && target.pitch > 0 &&
-            target.pitch <= maxPitch);
+    require(source.pitch != 0 && std::abs(source.pitch) <= maxPitch && target.pitch != 0 &&
+            std::abs(target.pitch) <= maxPitch);
     // The sizes are valid, so the resizer fails only for want of working memory.
     if (!ocrin::resizePixels(source.pixels, source.width, source.height, int(source.pitch),
                              target.pixels, target.width, target.height, int(target.pitch),
@@ -28,5 +30,6 @@ void resamplePicture(ImageRef<Color> source, ImageRef<Color> target, Resampling 
 
 template void resamplePicture(ImageRef<RGBA>, ImageRef<RGBA>, Resampling) noexcept;
 template void resamplePicture(ImageRef<L16>, ImageRef<L16>, Resampling) noexcept;
+template void resamplePicture(ImageRef<RGBA16>, ImageRef<RGBA16>, Resampling) noexcept;
 
 } // namespace varno

@@ -29,8 +29,8 @@ inline constexpr Resampling resampleDepth{STBIR_1CHANNEL, STBIR_TYPE_UINT16,
                                           ocrin::ResampleFilter::mks2021};
 
 /// Resamples all of `source` into all of `target`; rows are copied when the sizes are equal.
-/// `Color` is `RGBA` or `L16`, matching `how`. Allocates only the resizer's working memory, and
-/// running out of it stops the program.
+/// `Color` is `RGBA`, `RGBA16` or `L16`, matching `how`. Allocates only the resizer's working
+/// memory, and running out of it stops the program.
 template <class Color>
 void resamplePicture(ImageRef<Color> source, ImageRef<Color> target, Resampling how) noexcept;
 
