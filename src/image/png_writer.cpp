@@ -2,18 +2,13 @@
 
 #include "image/png_format.h"
 
-#include "core/mutex.h"
-
 #include <miniz.h>
-#include <stb_image_write.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-// The writer declares these two only in its implementation section.
-extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes,
-                                                int x, int y, int n, int* out_len);
+// The writer declares this one only in its implementation section.
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
                                              int quality);
 
@@ -25,7 +20,6 @@ constexpr std::size_t headerDataBytes = 13;
 constexpr std::uint8_t colourTypes[] = {0, 4, 2, 6}; // grey, grey + alpha, RGB, RGBA
 constexpr int filterTypes = 5;
 constexpr int forcedFilter = 0;
-constexpr int writersChoice = -1;
 
 /// Images whose filtered rows would not fit the compressor's int sizes, with room for what
 /// deflate adds when it cannot compress, are not written.
@@ -34,12 +28,6 @@ bool fitsTheCompressor(const PngPixels& pixels, int bytesPerSample) noexcept {
         return false;
     const std::int64_t rowBytes = std::int64_t{pixels.width} * pixels.channels * bytesPerSample + 1;
     return rowBytes * pixels.height <= INT_MAX / 2;
-}
-
-/// Guards the writer's two global options, from setting them to the end of the encoding.
-varno::UncheckedMutex& writerOptionsLock() noexcept {
-    static constinit varno::UncheckedMutex lock;
-    return lock;
 }
 
 std::uint8_t* put32(std::uint8_t* out, std::uint32_t value) noexcept {
@@ -109,10 +97,12 @@ int cheapestFilter(const std::uint8_t* row, const std::uint8_t* above, int bytes
     return best;
 }
 
-/// Each row as a filter byte and the filtered big-endian samples. Null when out of memory.
-std::uint8_t* filteredRows16(const PngPixels& pixels, bool unfiltered, std::size_t& length) {
-    const int rowBytes = pixels.width * pixels.channels * 2;
-    const int step = pixels.channels * 2;
+/// Each row as a filter byte and the filtered samples, 16-bit ones big-endian as the format
+/// stores them. Null when out of memory.
+std::uint8_t* filteredRows(const PngPixels& pixels, int bytesPerSample, bool unfiltered,
+                           std::size_t& length) {
+    const int rowBytes = pixels.width * pixels.channels * bytesPerSample;
+    const int step = pixels.channels * bytesPerSample;
     length = std::size_t(rowBytes + 1) * pixels.height;
     auto* filtered = static_cast<std::uint8_t*>(std::malloc(length));
     auto* rows = static_cast<std::uint8_t*>(std::calloc(3, std::size_t(rowBytes)));
@@ -126,12 +116,15 @@ std::uint8_t* filteredRows16(const PngPixels& pixels, bool unfiltered, std::size
     std::uint8_t* trial = rows + 2 * rowBytes;
     for (int y = 0; y < pixels.height; ++y) {
         const std::uint8_t* samples = pixels.data + std::int64_t{y} * pixels.pitch;
-        for (int i = 0; i < rowBytes; i += 2) {
-            std::uint16_t sample;
-            std::memcpy(&sample, samples + i, 2);
-            current[i] = static_cast<std::uint8_t>(sample >> 8);
-            current[i + 1] = static_cast<std::uint8_t>(sample);
-        }
+        if (bytesPerSample == 1)
+            std::memcpy(current, samples, std::size_t(rowBytes));
+        else
+            for (int i = 0; i < rowBytes; i += 2) {
+                std::uint16_t sample;
+                std::memcpy(&sample, samples + i, 2);
+                current[i] = static_cast<std::uint8_t>(sample >> 8);
+                current[i + 1] = static_cast<std::uint8_t>(sample);
+            }
         std::uint8_t* out = filtered + std::size_t(y) * (rowBytes + 1);
         const int type =
             unfiltered ? forcedFilter : cheapestFilter(current, above, rowBytes, step, trial);
@@ -149,27 +142,15 @@ EncodedPng::~EncodedPng() {
     std::free(file);
 }
 
-EncodedPng encodePng8(const PngPixels& pixels, const PngEncoding& encoding) {
-    if (!fitsTheCompressor(pixels, 1))
-        return {};
-    int length = 0;
-    unsigned char* file = nullptr;
-    {
-        const varno::ScopedLock options(writerOptionsLock());
-        stbi_write_png_compression_level = encoding.level;
-        stbi_write_force_png_filter = encoding.unfiltered ? forcedFilter : writersChoice;
-        file = stbi_write_png_to_mem(pixels.data, pixels.pitch, pixels.width, pixels.height,
-                                     pixels.channels, &length);
-    }
-    return file ? EncodedPng(file, std::size_t(length)) : EncodedPng();
-}
+namespace {
 
-EncodedPng encodePng16(const PngPixels& pixels, const PngEncoding& encoding) {
-    constexpr std::uint8_t bitDepth = 16;
-    if (!fitsTheCompressor(pixels, 2))
+EncodedPng encodePng(const PngPixels& pixels, const PngEncoding& encoding, int bytesPerSample) {
+    const auto bitDepth = static_cast<std::uint8_t>(8 * bytesPerSample);
+    if (!fitsTheCompressor(pixels, bytesPerSample))
         return {};
     std::size_t filteredBytes = 0;
-    std::uint8_t* filtered = filteredRows16(pixels, encoding.unfiltered, filteredBytes);
+    std::uint8_t* filtered =
+        filteredRows(pixels, bytesPerSample, encoding.unfiltered, filteredBytes);
     if (!filtered)
         return {};
     int zlibBytes = 0;
@@ -201,6 +182,16 @@ EncodedPng encodePng16(const PngPixels& pixels, const PngEncoding& encoding) {
     out = frameChunk(out, "IDAT", std::size_t(zlibBytes));
     frameChunk(out, "IEND", 0);
     return EncodedPng(file, length);
+}
+
+} // namespace
+
+EncodedPng encodePng8(const PngPixels& pixels, const PngEncoding& encoding) {
+    return encodePng(pixels, encoding, 1);
+}
+
+EncodedPng encodePng16(const PngPixels& pixels, const PngEncoding& encoding) {
+    return encodePng(pixels, encoding, 2);
 }
 
 } // namespace ocrin
