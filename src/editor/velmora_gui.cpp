@@ -1,5 +1,7 @@
 #include "editor/velmora_gui.h"
 
+#include "console/halvex_console.h"
+#include "console/halvex_console_hint.h"
 #include "editor/gain_display.h"
 #include "editor/waveform.h"
 #include "editor/weight_display.h"
@@ -17,6 +19,7 @@
 #include "widgets/ui_logo.h"
 #include "widgets/ui_window_resizer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -244,7 +247,13 @@ constexpr HintSetting hintSettings[] = {
 // over everything (it takes no pointer).
 constexpr int hintZ = 3;
 constexpr int resizerZ = 6;
+constexpr int consoleZ = 7;
+constexpr int consoleToggleZ = 8;
 constexpr int colorCorrectionZ = 9;
+
+// The console's look: the editor's own palette, and the third design of its pictures.
+constexpr int consolePalette = 10;
+constexpr int consoleDesign = 3;
 
 // Rows red, green, blue; columns lift, gamma, gain, contrast.
 constexpr float colorGrade[3][4] = {
@@ -285,6 +294,7 @@ VelmoraGUI::VelmoraGUI(Client& effect)
     buildLogo();
     buildHints();
     buildOverlays();
+    buildConsole();
 }
 
 VelmoraGUI::~VelmoraGUI() {
@@ -411,6 +421,25 @@ void VelmoraGUI::buildOverlays() {
     setZ(*resizer, resizerZ);
 }
 
+void VelmoraGUI::buildConsole() {
+    console = &addChild(
+        mallocNew<halvex::UIHalvexConsole>(context(), client, consoleDesign, consoleDesign));
+    setZ(*console, consoleZ);
+    console->paletteIndex = consolePalette;
+    for (int n = 1; n <= halvex::ConsoleScreens::count; ++n) {
+        console->screens.boot[std::size_t(n - 1)] = assets::consoleBootScreen(n);
+        console->screens.menu[std::size_t(n - 1)] = assets::consoleMenuScreen(n);
+    }
+
+    consoleToggle = &addChild(mallocNew<halvex::UIHalvexConsoleHint>(context()));
+    setZ(*consoleToggle, consoleToggleZ);
+    consoleToggle->iconColor = {159, 158, 158, 255};
+    consoleToggle->frameColor = {39, 42, 46, 255};
+    consoleToggle->fillColor = {39, 42, 46, 255};
+    consoleToggle->hoverColor = {254, 252, 252, 255};
+    consoleToggle->consoleElement = console;
+}
+
 void VelmoraGUI::reflow() {
     const box2i own = position();
     const int width = own.width();
@@ -440,6 +469,13 @@ void VelmoraGUI::reflow() {
 
     const int grip = layout::resizeGripSide;
     resizer->setPosition({width - grip, height - grip, width, height});
+
+    console->uiScale = scale;
+    if (!std::isnan(scale)) {
+        console->setPosition({0, 0, width, height});
+        console->setVisible(console->isOpen());
+    }
+    consoleToggle->setPosition(layout::scaleBox(layout::consoleToggle, scale));
 }
 
 } // namespace velmora

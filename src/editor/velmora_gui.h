@@ -16,6 +16,11 @@ class UIPushRadio;
 class UIWindowResizer;
 } // namespace varno
 
+namespace halvex {
+class UIHalvexConsole;
+class UIHalvexConsoleHint;
+} // namespace halvex
+
 namespace velmora {
 
 class GainDisplay;
@@ -23,7 +28,8 @@ class Waveform;
 
 /// Velmora's editor: the lit panel with its ten knobs, two faders, the selectors and switches,
 /// the three displays fed from the audio thread, the logo, the value hints, the colour
-/// correction and the resize grip. Every element is built once, in the constructor, as a child of
+/// correction, the resize grip, and the text-mode console with its preset browser behind a
+/// small toggle. Every element is built once, in the constructor, as a child of
 /// the editor itself; `reflow` only places them from the design boxes of `layout.h`.
 ///
 /// The effect's `createGraphics` makes it on the host's main thread, and its destructor destroys
@@ -35,8 +41,12 @@ public:
     /// Closes the window before the font goes: the window's threads draw with it.
     ~VelmoraGUI() override;
 
-    /// Scales every design box by the width over the design width; the grip stays 28 pixels.
+    /// Scales every design box by the width over the design width; the grip stays 28 pixels and
+    /// the console covers everything while it is open.
     void reflow() override;
+
+    halvex::UIHalvexConsole& textConsole() const noexcept { return *console; }
+    halvex::UIHalvexConsoleHint& textConsoleToggle() const noexcept { return *consoleToggle; }
 
     /// Audio thread, while the effect holds the editor; see `DisplayFeed`.
     void fetchProcessedData(const float* inputMono, const float* outputMono, const float* levelDb,
@@ -57,6 +67,7 @@ private:
     void buildLogo();
     void buildHints();
     void buildOverlays();
+    void buildConsole();
 
     /// Adds `element` and keeps it as the one that `reflow` places from `slot`'s box.
     template <class Element>
@@ -67,6 +78,8 @@ private:
     std::array<varno::UIElement*, layout::elementCount> placedElements{};
     varno::UIColorCorrection* colorCorrection = nullptr;
     varno::UIWindowResizer* resizer = nullptr;
+    halvex::UIHalvexConsole* console = nullptr;
+    halvex::UIHalvexConsoleHint* consoleToggle = nullptr;
     DisplayFeed displays;
 };
 

@@ -19,14 +19,53 @@ VELMORA_DECLARE_ASSET(skybox)
 VELMORA_DECLARE_ASSET(logo)
 VELMORA_DECLARE_ASSET(font)
 VELMORA_DECLARE_ASSET(font_licence)
+#define VELMORA_DECLARE_CONSOLE_SCREENS(n)                                                         \
+    VELMORA_DECLARE_ASSET(console_boot##n)                                                         \
+    VELMORA_DECLARE_ASSET(console_menu##n)
+VELMORA_DECLARE_CONSOLE_SCREENS(1)
+VELMORA_DECLARE_CONSOLE_SCREENS(2)
+VELMORA_DECLARE_CONSOLE_SCREENS(3)
+VELMORA_DECLARE_CONSOLE_SCREENS(4)
+VELMORA_DECLARE_CONSOLE_SCREENS(5)
+VELMORA_DECLARE_CONSOLE_SCREENS(6)
+VELMORA_DECLARE_CONSOLE_SCREENS(7)
 }
 
 namespace velmora::assets {
 
 namespace {
+
 std::span<const std::uint8_t> bytes(const std::uint8_t* begin, std::uint64_t size) noexcept {
     return {begin, static_cast<std::size_t>(size)};
 }
+
+struct Screen {
+    const std::uint8_t* begin;
+    const std::uint64_t* size;
+};
+
+#define VELMORA_SCREEN(name)                                                                       \
+    Screen {                                                                                       \
+        velmora_asset_##name, &velmora_asset_##name##_size                                         \
+    }
+constexpr Screen bootScreens[] = {
+    VELMORA_SCREEN(console_boot1), VELMORA_SCREEN(console_boot2), VELMORA_SCREEN(console_boot3),
+    VELMORA_SCREEN(console_boot4), VELMORA_SCREEN(console_boot5), VELMORA_SCREEN(console_boot6),
+    VELMORA_SCREEN(console_boot7),
+};
+constexpr Screen menuScreens[] = {
+    VELMORA_SCREEN(console_menu1), VELMORA_SCREEN(console_menu2), VELMORA_SCREEN(console_menu3),
+    VELMORA_SCREEN(console_menu4), VELMORA_SCREEN(console_menu5), VELMORA_SCREEN(console_menu6),
+    VELMORA_SCREEN(console_menu7),
+};
+
+std::span<const std::uint8_t> pick(std::span<const Screen> screens, int number) noexcept {
+    if (number < 1 || number > static_cast<int>(screens.size()))
+        return {};
+    const Screen& s = screens[static_cast<std::size_t>(number - 1)];
+    return bytes(s.begin, *s.size);
+}
+
 } // namespace
 
 std::span<const std::uint8_t> diffuseMap() noexcept {
@@ -59,6 +98,14 @@ std::span<const std::uint8_t> font() noexcept {
 
 std::span<const std::uint8_t> fontLicence() noexcept {
     return bytes(velmora_asset_font_licence, velmora_asset_font_licence_size);
+}
+
+std::span<const std::uint8_t> consoleBootScreen(int number) noexcept {
+    return pick(bootScreens, number);
+}
+
+std::span<const std::uint8_t> consoleMenuScreen(int number) noexcept {
+    return pick(menuScreens, number);
 }
 
 } // namespace velmora::assets

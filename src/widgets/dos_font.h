@@ -15,6 +15,6 @@ using DOSGlyphTable = std::array<std::uint8_t, 256 * dosGlyphSize>;
 /// accented letters, line drawing, shades and blocks, Greek letters and mathematical signs.
 /// Capitals and digits fill rows 0 to 6 and leave column 7 empty, so that cells put side by side
 /// are already spaced; descenders reach row 7.
-extern const DOSGlyphTable small_font_data;
+extern const DOSGlyphTable& small_font_data;
 
 } // namespace varno

@@ -87,6 +87,23 @@ TEST(EmbeddedAssets, EachIsItsFileByteForByteAndAligned) {
     }
 }
 
+TEST(EmbeddedAssets, TheConsoleScreensAreTheirFilesByNumber) {
+    for (int n = 1; n <= 7; ++n) {
+        const std::string number = std::to_string(n);
+        for (const auto& [embedded, path] :
+             {std::pair{velmora::assets::consoleBootScreen(n), asset("console/boot")},
+              std::pair{velmora::assets::consoleMenuScreen(n), asset("console/menu")}}) {
+            const std::vector<std::uint8_t> file = readFile(path + number + ".xp");
+            ASSERT_FALSE(file.empty()) << path << number;
+            EXPECT_TRUE(std::ranges::equal(embedded, file)) << path << number;
+        }
+    }
+    for (const int outside : {0, 8, -1}) {
+        EXPECT_TRUE(velmora::assets::consoleBootScreen(outside).empty()) << outside;
+        EXPECT_TRUE(velmora::assets::consoleMenuScreen(outside).empty()) << outside;
+    }
+}
+
 TEST(EmbeddedAssets, PicturesDecodeToTheSizeTheEditorDrawsThem) {
     constexpr Size mapSize{1252, 974}; // the editor's authored size
     const struct {

@@ -206,5 +206,76 @@ TEST_F(EditorOnScreenThreads, OpensAndClosesFiftyTimesWhileAudioAndAutomationRun
     EXPECT_GT(playback->blocks(), 0);
 }
 
+/// The console's grid covers the middle of the editor, where the gain display's light face is.
+bool consoleShows(const Screenshot& shot) {
+    const RGB middle = shot.at(313, 200);
+    return middle.r + middle.g + middle.b < 3 * 100;
+}
+
+TEST_F(EditorOnScreenThreads, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
+    if (!ready())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    ASSERT_TRUE(window->open());
+    settle(300);
+    const auto value = [&](clap_id id) {
+        double v = 0;
+        plugin.call(&clap_plugin_params_t::get_value, id, &v);
+        return v;
+    };
+    const auto keys = [](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (!xdotool({"key", "--delay", "60", name}))
+                return false;
+        return true;
+    };
+    const auto closed = [&] {
+        return shotWhen("editor_console_closed", [](auto& s) { return !consoleShows(s); });
+    };
+
+    // The toggle in the top-left corner opens the boot animation; Escape skips to the menu.
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "13", "13", "click", "1"}));
+    ASSERT_TRUE(shotWhen("editor_console_boot", consoleShows));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "313", "200"})); // keys go where the pointer is
+    ASSERT_TRUE(keys({"Escape"}));
+    settle(300);
+    ASSERT_TRUE(grabScreen(screen, "editor_console_menu"));
+
+    // Presets, the next one, load it: the parameters follow the preset.
+    const double gainBefore = value(0), amountBefore = value(17);
+    ASSERT_TRUE(keys({"Return", "Down", "Return"}));
+    EXPECT_TRUE(eventually([&] { return value(0) != gainBefore || value(17) != amountBefore; }));
+    ASSERT_TRUE(grabScreen(screen, "editor_console_presets"));
+
+    // Escape goes back to the menu and closes the console from there.
+    ASSERT_TRUE(keys({"Escape", "Escape"}));
+    EXPECT_TRUE(closed());
+
+    // At twice the size, "Reset UI Size" brings the editor back to its default size.
+    ASSERT_TRUE(window->resize(1252, 974));
+    ASSERT_TRUE(eventually([&] {
+        window->handleEvents();
+        return window->width() == 1252;
+    }));
+    settle(300);
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "26", "26", "click", "1"})); // the toggle, doubled
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "626", "400"}));
+    ASSERT_TRUE(keys({"Down", "Return"}));
+    EXPECT_TRUE(eventually([&] {
+        window->handleEvents();
+        return window->width() == 626 && window->height() == 487;
+    })) << window->width()
+        << " x " << window->height();
+
+    // Exit closes it, and so does a click beside the grid.
+    settle(300);
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "313", "200"}));
+    ASSERT_TRUE(keys({"Down", "Return"}));
+    EXPECT_TRUE(closed());
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "13", "13", "click", "1"}));
+    ASSERT_TRUE(shotWhen("editor_console_again", consoleShows));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "20", "300", "click", "1"}));
+    EXPECT_TRUE(closed());
+}
+
 } // namespace
 } // namespace test

@@ -1,0 +1,524 @@
+#include "textmode/console.h"
+
+#include "core/allocation.h"
+#include "core/fatal.h"
+#include "core/simd.h"
+#include "textmode/glyphs.h"
+#include "textmode/post_buffers.h"
+#include "textmode/post_math.h"
+#include "textmode/tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace halvex {
+
+namespace {
+
+constexpr int maxKernelSize = 63;
+
+/// The glow of a colour: each channel squared and weighted by alpha, as integers.
+Glow16 glowOf(rgba_t color) noexcept {
+    const auto weigh = [a = unsigned(color.a)](unsigned v) {
+        return static_cast<std::uint16_t>(v * v * a >> 8);
+    };
+    return {{weigh(color.r), weigh(color.g), weigh(color.b), weigh(color.a)}};
+}
+
+constexpr Glow16 noGlow = {{0, 0, 0, 0}};
+
+rect_t intersect(rect_t a, rect_t b) noexcept {
+    const rect_t r = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2),
+                      std::min(a.y2, b.y2)};
+    if (r.x1 >= r.x2 || r.y1 >= r.y2)
+        return {};
+    return r;
+}
+
+rect_t unite(rect_t a, rect_t b) noexcept {
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+std::uint8_t toByte(float v) noexcept {
+    // Truncates toward zero; NaN becomes 0.
+    return v >= 255.0f ? 255 : v > 0.0f ? static_cast<std::uint8_t>(v) : 0;
+}
+
+} // namespace
+
+void TM_Console::setOutputBuffer(void* pixels, int width, int height, std::ptrdiff_t pitch) {
+    varno::require(width >= 0 && height >= 0);
+    auto* bytes = static_cast<std::uint8_t*>(pixels);
+    if (bytes == outPixels && width == outWidth && height == outHeight && pitch == outPitch)
+        return;
+    outPixels = bytes;
+    outWidth = width;
+    outHeight = height;
+    outPitch = pitch;
+    outputFullCopy = true;
+    updatePostBuffersSize(width, height);
+}
+
+void TM_Console::updatePostBuffersSize(int width, int height) {
+    if (post && post->w == width && post->h == height)
+        return;
+    post.reset();
+    if (width > 0 && height > 0)
+        post = varno::mallocNew<PostBuffers>(width, height);
+    postFullRedraw = true;
+    blurAllDirty = true;
+    cellsChanged = true;
+}
+
+void TM_Console::resetBlur() noexcept {
+    if (post)
+        post->clearBlur();
+    blurAllDirty = true;
+    cellsChanged = true;
+}
+
+void TM_Console::options(const TM_Options& o) noexcept {
+    const TM_Options& old = opts;
+    const bool blurChanged = o.borderShiny != old.borderShiny || o.blurAmount != old.blurAmount ||
+                             o.blurScale != old.blurScale ||
+                             o.blurForeground != old.blurForeground ||
+                             o.blurBackground != old.blurBackground;
+    const bool postChanged = blurChanged || o.halign != old.halign || o.valign != old.valign ||
+                             o.borderColor != old.borderColor || o.glowNoise != old.glowNoise ||
+                             o.noiseAmount != old.noiseAmount || o.tonemapping != old.tonemapping ||
+                             o.tonemappingRatio != old.tonemappingRatio ||
+                             o.crtEmulation != old.crtEmulation;
+    const bool vignetteChanged =
+        o.vignetting != old.vignetting || o.vignettingCenterX != old.vignettingCenterX ||
+        o.vignettingCenterY != old.vignettingCenterY ||
+        o.vignettingRadius != old.vignettingRadius ||
+        o.vignettingOpacity != old.vignettingOpacity || o.vignettingColor != old.vignettingColor;
+    if (o.blendMode != old.blendMode)
+        outputFullCopy = true;
+    if (postChanged) {
+        postFullRedraw = true;
+        outputFullCopy = true;
+    }
+    if (o.crtEmulation != old.crtEmulation)
+        effectsAllDirty = true;
+    if (blurChanged)
+        resetBlur();
+    if (o.blurScale != old.blurScale)
+        scaleX = scaleY = -1; // the next layout sizes the kernel for the new radius
+    if (vignetteChanged) {
+        effectsAllDirty = true;
+        outputFullCopy = true;
+    }
+    opts = o;
+}
+
+void TM_Console::recomputeLayout() noexcept {
+    const int gridWidth = std::max(1, backWidth);
+    const int gridHeight = std::max(1, backHeight);
+    const int scale = std::max(1, std::min(outWidth / gridWidth, outHeight / gridHeight));
+    const auto place = [](int alignment, int room) {
+        switch (alignment) {
+        case 0:
+            return 0;
+        case 1:
+            return room / 2;
+        case 2:
+            return room;
+        }
+        varno::fatal();
+    };
+    const int x = place(opts.halign, std::max(0, outWidth - std::max(0, backWidth) * scale));
+    const int y = place(opts.valign, std::max(0, outHeight - std::max(0, backHeight) * scale));
+    if (scale == scaleX && x == offsetX && y == offsetY)
+        return;
+    postFullRedraw = true;
+    outputFullCopy = true;
+    scaleX = scaleY = scale;
+    offsetX = x;
+    offsetY = y;
+    // The glow moved with the grid: what was blurred before lies in the wrong place.
+    resetBlur();
+
+    const float taps = static_cast<float>(scale) * 8.0f * opts.blurScale * 2.5f + 0.5f;
+    const float limited = std::isnan(taps) ? 0.0f : std::clamp(taps, 0.0f, float(maxKernelSize));
+    const int k = std::min(maxKernelSize, static_cast<int>(limited) | 1);
+    if (k != kernelSize) {
+        kernelSize = k;
+        makeGaussianKernel(k, static_cast<float>(k - 1) * 0.125f, 0.0f, kernel);
+        effectsAllDirty = true;
+    }
+}
+
+int TM_Console::effectsMargin() const noexcept {
+    // The CRT's chroma blocks reach one pixel further, even when the glow does not.
+    const int reach = kernelSize / 2;
+    return opts.crtEmulation ? std::max(reach, 1) : reach;
+}
+
+void TM_Console::computeChangedColors() noexcept {
+    for (int i = 0; i < paletteSize; ++i)
+        paletteChanged[i] = colors[i] != previousPalette[i];
+    const rgba_t border = colors[opts.borderColor & 15];
+    if (border != previousBorderColor) {
+        // The border is outside every cell rectangle, so only a full copy shows it.
+        postFullRedraw = true;
+        outputFullCopy = true;
+    }
+    previousBorderColor = border;
+}
+
+void TM_Console::invalidateChars() noexcept {
+    if (!cellsChanged)
+        return;
+    cellsChanged = false;
+    // A pure comparison with what the last render drew: running it again before that render
+    // finds the same cells.
+    rect_t changed, glowing;
+    const bool blinkFlipped = blinkVisible != previousBlinkOn;
+    for (int y = 0; y < numRows; ++y) {
+        for (int x = 0; x < numColumns; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(numColumns) + std::size_t(x);
+            const TM_CharData& now = cells[i];
+            const TM_CharData& before = previousCells[i];
+            const bool isChanged =
+                allCellsDirty || now != before || paletteChanged[now.color & 15] ||
+                paletteChanged[now.color >> 4] || ((now.style & styleBlink) && blinkFlipped);
+            const rect_t here = {x, y, x + 1, y + 1};
+            if (isChanged)
+                changed = unite(changed, here);
+            const bool shinyNow = (now.style & styleShiny) != 0;
+            const bool shinyBefore = (before.style & styleShiny) != 0;
+            if ((shinyNow && (isChanged || blurAllDirty)) ||
+                (shinyBefore && !shinyNow && !blurAllDirty))
+                glowing = unite(glowing, here);
+            cellDirty[i] = isChanged ? 1 : 0;
+        }
+    }
+    changedRect = changed;
+    glowRect = glowing;
+}
+
+void TM_Console::drawCharToBack(int column, int row) noexcept {
+    const TM_CharData& c = cells[std::size_t(row) * std::size_t(numColumns) + std::size_t(column)];
+    const rgba_t ink = colors[c.color & 15];
+    const rgba_t paper = colors[c.color >> 4];
+    const std::span<const std::uint8_t, 8> glyph = getGlyphData(c.glyph);
+    const bool hidden = (c.style & styleBlink) && !blinkVisible;
+    auto* backColors = reinterpret_cast<rgba_t*>(backBuffer);
+    std::uint8_t* backInk = backBuffer + std::size_t(backWidth) * std::size_t(backHeight) * 4;
+    for (int r = 0; r < glyphPixels; ++r) {
+        unsigned bits = 0;
+        if (!hidden) {
+            bits = glyph[r];
+            if ((c.style & styleUnderline) && r == glyphPixels - 1)
+                bits = 0xFF;
+            if (c.style & styleBold)
+                bits |= bits >> 1;
+        }
+        const std::size_t start =
+            std::size_t(row * glyphPixels + r) * std::size_t(backWidth) + std::size_t(column) * 8;
+        for (int p = 0; p < glyphPixels; ++p) {
+            const bool set = (bits >> (7 - p) & 1) != 0;
+            backColors[start + p] = set ? ink : paper;
+            backInk[start + p] = set ? 1 : 0;
+        }
+    }
+}
+
+rect_t TM_Console::cellsToOutput(rect_t c) const noexcept {
+    const int cell = glyphPixels * scaleX;
+    const rect_t r = {c.x1 * cell + offsetX, c.y1 * cell + offsetY, c.x2 * cell + offsetX,
+                      c.y2 * cell + offsetY};
+    if (r.empty())
+        return {};
+    return intersect(r, {0, 0, outWidth, outHeight});
+}
+
+rect_t TM_Console::grow(rect_t r, int margin) const noexcept {
+    if (r.empty())
+        return {};
+    return intersect({r.x1 - margin, r.y1 - margin, r.x2 + margin, r.y2 + margin},
+                     {0, 0, outWidth, outHeight});
+}
+
+void TM_Console::backToPost(rect_t& effectsRect, rect_t& blurRect) noexcept {
+    PostBuffers& p = *post;
+    const rect_t whole = {0, 0, outWidth, outHeight};
+    effectsRect = cellsToOutput(changedRect);
+    blurRect = cellsToOutput(glowRect);
+    rect_t cellsToDo = changedRect;
+    const bool everything = postFullRedraw;
+    if (everything) {
+        const rgba_t border = colors[opts.borderColor & 15];
+        std::fill_n(p.postPixels, std::size_t(outWidth) * std::size_t(outHeight), border);
+        std::fill_n(p.glowInput, std::size_t(outWidth) * std::size_t(outHeight),
+                    opts.borderShiny ? glowOf(border) : noGlow);
+        if (opts.borderShiny)
+            blurRect = whole;
+        effectsRect = whole;
+        cellsToDo = {0, 0, numColumns, numRows};
+    }
+
+    const auto* backColors = reinterpret_cast<const rgba_t*>(backBuffer);
+    const std::uint8_t* backInk = backBuffer + std::size_t(backWidth) * std::size_t(backHeight) * 4;
+    const int scale = scaleX;
+    for (int cy = cellsToDo.y1; cy < cellsToDo.y2; ++cy) {
+        for (int cx = cellsToDo.x1; cx < cellsToDo.x2; ++cx) {
+            const std::size_t ci = std::size_t(cy) * std::size_t(numColumns) + std::size_t(cx);
+            if (!everything && !cellDirty[ci])
+                continue;
+            const std::uint8_t style = cells[ci].style;
+            const bool shiny = (style & styleShiny) != 0;
+            const bool inkGlows = shiny && opts.blurForeground;
+            const bool paperGlows = shiny && opts.blurBackground;
+            for (int py = cy * glyphPixels; py < (cy + 1) * glyphPixels; ++py) {
+                const int y1 = std::max(0, offsetY + py * scale);
+                const int y2 = std::min(outHeight, offsetY + (py + 1) * scale);
+                if (y1 >= y2)
+                    continue;
+                for (int px = cx * glyphPixels; px < (cx + 1) * glyphPixels; ++px) {
+                    const int x1 = std::max(0, offsetX + px * scale);
+                    const int x2 = std::min(outWidth, offsetX + (px + 1) * scale);
+                    if (x1 >= x2)
+                        continue;
+                    const std::size_t bi =
+                        std::size_t(py) * std::size_t(backWidth) + std::size_t(px);
+                    const rgba_t color = backColors[bi];
+                    const bool glows = backInk[bi] ? inkGlows : paperGlows;
+                    const Glow16 glow = glows ? glowOf(color) : noGlow;
+                    for (int y = y1; y < y2; ++y) {
+                        const std::size_t row = p.index(x1, y);
+                        std::fill_n(p.postPixels + row, x2 - x1, color);
+                        std::fill_n(p.glowInput + row, x2 - x1, glow);
+                    }
+                }
+            }
+        }
+    }
+    postFullRedraw = false;
+}
+
+void TM_Console::applyBlur(rect_t r) noexcept {
+    if (r.empty())
+        return;
+    PostBuffers& p = *post;
+    const int e = kernelSize / 2;
+    const int w = outWidth;
+    const int h = outHeight;
+    const int xFirst = std::max(0, r.x1 - e);
+    const int xEnd = std::min(w, r.x2 + e);
+
+    // Horizontal, for the rows whose input changed; the others keep their earlier results.
+    for (int y = std::max(0, r.y1); y < std::min(h, r.y2); ++y) {
+        const Glow16* source = p.glowInput + p.index(0, y);
+        for (int x = xFirst; x < xEnd; ++x) {
+            const int iFirst = std::max(0, e - x);
+            const int iEnd = std::min(kernelSize, w - x + e);
+            varno::Float4 sum = 0.0f;
+            for (int i = iFirst; i < iEnd; ++i) {
+                const std::uint16_t* s = source[x - e + i].c;
+                sum += varno::Float4(kernel[i]) *
+                       varno::Float4(float(s[0]), float(s[1]), float(s[2]), float(s[3]));
+            }
+            Glow16& out = p.blurTemp[std::size_t(x) * std::size_t(h) + std::size_t(y)];
+            for (int c = 0; c < 4; ++c) {
+                const float v = std::clamp(sum[c], 0.0f, 65535.0f);
+                out.c[c] = static_cast<std::uint16_t>(v);
+            }
+        }
+    }
+
+    // Vertical, over every row that the changed rows reach.
+    const float noiseScale = opts.noiseAmount * 0.0006f;
+    for (int x = xFirst; x < xEnd; ++x) {
+        const Glow16* column = p.blurTemp + std::size_t(x) * std::size_t(h);
+        for (int y = std::max(0, r.y1 - e); y < std::min(h, r.y2 + e); ++y) {
+            const int iFirst = std::max(0, e - y);
+            const int iEnd = std::min(kernelSize, h - y + e);
+            varno::Float4 sum = 0.0f;
+            for (int i = iFirst; i < iEnd; ++i) {
+                const std::uint16_t* s = column[y - e + i].c;
+                sum += varno::Float4(kernel[i]) *
+                       varno::Float4(float(s[0]), float(s[1]), float(s[2]), float(s[3]));
+            }
+            varno::Float4 v = _mm_sqrt_ps(sum.v);
+            if (opts.glowNoise) {
+                const int noise = NOISE_16x16[std::size_t((x % 16) * 16 + (y % 16))];
+                v = v * varno::Float4((float(noise) - 127.5f) * noiseScale + 1.0f);
+            }
+            v.store(p.blurOutput + p.index(x, y) * 4);
+        }
+    }
+}
+
+void TM_Console::applyEffects(rect_t r) noexcept {
+    if (effectsAllDirty) {
+        effectsAllDirty = false;
+        r = {0, 0, outWidth, outHeight};
+    }
+    if (r.empty())
+        return;
+    r = grow(r, effectsMargin());
+    if (r.empty())
+        return;
+    PostBuffers& p = *post;
+    const int w = outWidth;
+    const int count = r.x2 - r.x1;
+
+    if (opts.crtEmulation) {
+        for (int y = r.y1; y < r.y2; ++y)
+            convertRGBA8ToBT601({p.postPixels + p.index(r.x1, y), std::size_t(count)},
+                                {p.ycbcrPixels + p.index(r.x1, y), std::size_t(count)});
+        if (r.y2 == outHeight) {
+            // The 2 x 2 chroma blocks of an odd last row or column read past the picture.
+            std::copy_n(p.ycbcrPixels + p.index(0, outHeight - 1), w,
+                        p.ycbcrPixels + p.index(0, outHeight));
+            p.ycbcrPixels[p.index(0, outHeight + 1)] = p.ycbcrPixels[p.index(0, outHeight)];
+        }
+    }
+
+    const float cx = float(outWidth - 1) * opts.vignettingCenterX;
+    const float cy = float(outHeight - 1) * opts.vignettingCenterY;
+    const float vignetteReach =
+        std::sqrt(float(outWidth) * float(outWidth) + float(outHeight) * float(outHeight)) *
+        opts.vignettingRadius * 0.5f;
+    const rgba_t vc = opts.vignettingColor;
+    const varno::Float4 vignetteColor(float(vc.r), float(vc.g), float(vc.b), float(vc.a));
+    const varno::Float4 glowGain(opts.blurAmount);
+    const float spillRatio = opts.tonemappingRatio;
+
+    for (int y = r.y1; y < r.y2; ++y) {
+        const rgba_t* colorsOfRow = p.postPixels + p.index(r.x1, y);
+        if (opts.crtEmulation) {
+            const YCbCrA_t* ycc = p.ycbcrPixels;
+            auto* bytes = reinterpret_cast<std::uint8_t*>(p.rowColors);
+            const bool chromaNoise = (y / scaleY) % 4 != 0;
+            const int by = y - y % 2;
+            for (int x = r.x1; x < r.x2; ++x) {
+                const YCbCrA_t self = ycc[p.index(x, y)];
+                const std::size_t top = std::size_t(by) * std::size_t(w) + std::size_t(x - x % 2);
+                const std::size_t bottom = top + std::size_t(w);
+                int cb =
+                    (ycc[top].cb + ycc[top + 1].cb + ycc[bottom].cb + ycc[bottom + 1].cb + 2) >> 2;
+                int cr =
+                    (ycc[top].cr + ycc[top + 1].cr + ycc[bottom].cr + ycc[bottom + 1].cr + 2) >> 2;
+                if (chromaNoise) {
+                    cb = (cb & ~3) | NOISE_16x16[std::size_t((x / scaleX) % 256)] >> 6;
+                    cr = (cr & ~3) | NOISE_16x16[std::size_t(((x + 128) / scaleX) % 256)] >> 6;
+                }
+                std::uint8_t* out = bytes + std::size_t(x - r.x1) * 4;
+                out[0] = self.y;
+                out[1] = static_cast<std::uint8_t>(cb);
+                out[2] = static_cast<std::uint8_t>(cr);
+                out[3] = self.a;
+            }
+            convertBT601ToRGBInPlace({bytes, std::size_t(count) * 4});
+            if (y % 3 != 0) {
+                for (int x = r.x1; x < r.x2; ++x) {
+                    std::uint8_t& channel = bytes[std::size_t(x - r.x1) * 4 + std::size_t(x % 3)];
+                    channel = static_cast<std::uint8_t>(std::min(255, channel + 8));
+                }
+            }
+            colorsOfRow = p.rowColors;
+        }
+
+        rgba_t* finished = p.effectsPixels + p.index(r.x1, y);
+        const float dy = cy - float(y);
+        for (int i = 0; i < count; ++i) {
+            const int x = r.x1 + i;
+            const rgba_t c = colorsOfRow[i];
+            varno::Float4 v(float(c.r), float(c.g), float(c.b), float(c.a));
+            v += varno::Float4::load(p.blurOutput + p.index(x, y) * 4) * glowGain;
+            if (opts.vignetting) {
+                const float dx = cx - float(x);
+                const float d = std::sqrt(dx * dx + dy * dy) / vignetteReach;
+                const float t = std::min(1.0f, d) * opts.vignettingOpacity;
+                v = v + varno::Float4(t) * (vignetteColor - v);
+            }
+            if (opts.tonemapping) {
+                const float spill = spillRatio * (std::max(0.0f, v[0] - 255.0f) * 0.3333f +
+                                                  std::max(0.0f, v[1] - 255.0f) * 0.3333f +
+                                                  std::max(0.0f, v[2] - 255.0f) * 0.3333f);
+                v = v + varno::Float4(spill, spill, spill, 0.0f);
+            }
+            finished[i] = {toByte(v[0]), toByte(v[1]), toByte(v[2]), toByte(v[3])};
+        }
+    }
+}
+
+void TM_Console::postToOut(rect_t changed) noexcept {
+    rect_t r = grow(cellsToOutput(changed), effectsMargin());
+    if (!opts.partialUpdates || outputFullCopy)
+        r = {0, 0, outWidth, outHeight};
+    const PostBuffers& p = *post;
+    for (int y = r.y1; y < r.y2; ++y) {
+        const rgba_t* source = p.effectsPixels + p.index(r.x1, y);
+        auto* target = reinterpret_cast<rgba_t*>(outPixels + std::ptrdiff_t(y) * outPitch) + r.x1;
+        const int count = r.x2 - r.x1;
+        switch (opts.blendMode) {
+        case 1:
+            std::copy_n(source, count, target);
+            break;
+        case 0:
+            for (int i = 0; i < count; ++i) {
+                const rgba_t s = source[i];
+                const rgba_t d = target[i];
+                const unsigned a = s.a;
+                // (v * 32897) >> 23 is v / 255 rounded down for every v up to 255 * 255.
+                const auto mix = [a](unsigned src, unsigned dst) {
+                    return static_cast<std::uint8_t>((src * a + dst * (255 - a)) * 32897 >> 23);
+                };
+                target[i] = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), mix(s.a, d.a)};
+            }
+            break;
+        default:
+            varno::fatal();
+        }
+    }
+    outputFullCopy = false;
+}
+
+rect_t TM_Console::getUpdateRect() noexcept {
+    if (!post || numColumns <= 0 || numRows <= 0)
+        return {};
+    recomputeLayout();
+    computeChangedColors();
+    invalidateChars();
+    if (outputFullCopy || !opts.partialUpdates)
+        return {0, 0, outWidth, outHeight};
+    return grow(cellsToOutput(changedRect), effectsMargin());
+}
+
+void TM_Console::render() noexcept {
+    if (!post || !outPixels || numColumns <= 0 || numRows <= 0)
+        return;
+    recomputeLayout();
+    computeChangedColors();
+    invalidateChars();
+
+    for (int y = changedRect.y1; y < changedRect.y2; ++y)
+        for (int x = changedRect.x1; x < changedRect.x2; ++x)
+            if (cellDirty[std::size_t(y) * std::size_t(numColumns) + std::size_t(x)])
+                drawCharToBack(x, y);
+    allCellsDirty = false;
+    std::copy_n(cells, std::size_t(numColumns) * std::size_t(numRows), previousCells);
+    // What the detection compared against is now what was drawn.
+    previousBlinkOn = blinkVisible;
+    blurAllDirty = false;
+
+    rect_t effectsRect, blurRect;
+    backToPost(effectsRect, blurRect);
+    previousPalette = colors;
+    applyBlur(blurRect);
+    applyEffects(effectsRect);
+    postToOut(changedRect);
+    changedRect = {};
+    glowRect = {};
+}
+
+} // namespace halvex
