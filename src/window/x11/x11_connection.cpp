@@ -34,7 +34,11 @@ constinit Connection connection;
 // other thread that calls it afterwards waits for good. That thread gives the lock back once the
 // call has returned. The exit handler runs once per connection; Xlibs that gave the lock back
 // themselves take the extra unlock as a no-op.
-thread_local Display* lostDuringCall = nullptr;
+//
+// Guarded by the Xlib lock: the handler runs inside a call on the connection, which holds it. So
+// the plug-in needs no thread-local storage, whose blocks a host's threads would keep after the
+// library is unloaded.
+constinit Display* lostDuringCall = nullptr;
 
 /// Every error on our connection is ours alone, and most come from a window that the host
 /// destroyed, with its parent, before we heard of it. Xlib's default handler would exit.
