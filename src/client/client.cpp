@@ -87,6 +87,9 @@ void Client::sendMIDIMessage(MidiMessage message) {
 }
 
 void Client::sendMIDIMessagesFromUI(std::span<const MidiMessage> messages) {
+    // Nothing would ever take them out again.
+    if (!info.sendsMIDI)
+        return;
     const ScopedLock lock(midiFromUILock);
     midiFromUI.append(messages);
 }

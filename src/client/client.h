@@ -91,7 +91,8 @@ public:
 
     // The editor's threads.
 
-    /// The offsets count from the start of the next block.
+    /// The offsets count from the start of the next block. A plug-in that sends no MIDI drops
+    /// them.
     void sendMIDIMessagesFromUI(std::span<const MidiMessage> messages);
 
     bool requestResize(int width, int height) override;

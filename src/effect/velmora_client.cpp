@@ -73,15 +73,17 @@ void VelmoraClient::reset(double rate, int, int, int) {
 
 void VelmoraClient::processAudio(std::span<const float* const> inputs,
                                  std::span<float* const> outputs, int frames, TimeInfo) {
-    // One round, unless a binding has asked for its block not to be split.
-    for (int done = 0; done < frames;) {
-        const int piece = std::min(frames - done, Engine::maxFrames);
+    // One round, unless a binding has asked for its block not to be split. An empty block still
+    // makes one, which gives the displays nothing but the sample rate.
+    int done = 0;
+    do {
+        const int piece = std::clamp(frames - done, 0, Engine::maxFrames);
         engine.process(readControls(), stereoPiece(inputs, done, piece),
                        stereoPiece(outputs, done, piece));
         feedDisplays(stereoPiece(std::span<const float* const>(outputs.data(), outputs.size()),
                                  done, piece));
         done += piece;
-    }
+    } while (done < frames);
 }
 
 Owned<IGraphics> VelmoraClient::createGraphics() {

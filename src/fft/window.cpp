@@ -2,6 +2,7 @@
 
 #include "core/fatal.h"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -10,6 +11,20 @@ namespace varno {
 namespace {
 
 constexpr long double pi = std::numbers::pi_v<long double>;
+
+constexpr int besselTerms = 33;
+
+/// j! rounded once to the nearest double. Multiplying doubles up would round from 23! on.
+constexpr std::array<double, besselTerms> factorials = [] {
+    __extension__ using Exact = unsigned __int128; // holds 32!, which needs 118 bits
+    std::array<double, besselTerms> table{};
+    Exact factorial = 1;
+    for (int j = 0; j < besselTerms; ++j) {
+        factorial *= j > 0 ? j : 1;
+        table[j] = static_cast<double>(factorial);
+    }
+    return table;
+}();
 
 double cosineSum(double x, std::initializer_list<double> amplitudes) noexcept {
     double sum = 0;
@@ -58,22 +73,21 @@ double evalWindow(WindowDesc desc, int n, int size) noexcept {
     case WindowAlignment::left:
         return evalWindowInternal(desc, n, size);
     case WindowAlignment::right:
-        return evalWindowInternal(desc, n + 1, size);
+        // The period's last point stands in for its first, which this alignment leaves out.
+        return evalWindowInternal(desc, n == 0 ? size - 1 : n + 1, size);
     case WindowAlignment::symmetric:
         return evalWindowInternal(desc, n, size - 1);
     }
     fatal();
 }
 
+/// Always the first 33 terms of its power series, which fall short for large arguments.
 double I0(double x) noexcept {
-    constexpr int lastTerm = 32;
     double sum = 1;
     double power = 1;
-    double factorial = 1;
-    for (int j = 1; j <= lastTerm; ++j) {
+    for (int j = 1; j < besselTerms; ++j) {
         power *= x / 2;
-        factorial *= j;
-        const double root = power / factorial;
+        const double root = power / factorials[j];
         sum += root * root;
     }
     return sum;

@@ -43,8 +43,9 @@ float wrappedHue(float hueDegrees) noexcept {
 }
 
 Color hslToFloats(Color color) noexcept {
-    const auto [hue, s, l, alpha] = color.floats;
+    const auto [hue, s, lightness, alpha] = color.floats;
     const float h = wrappedHue(hue);
+    const float l = lightness; // older compilers cannot capture a structured binding
     const float a = s * std::min(l, 1 - l);
     const auto channel = [&](float n) {
         const float k = std::fmod(n + h / 30, 12.0f);

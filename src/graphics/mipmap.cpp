@@ -127,12 +127,17 @@ void Mipmap<Color>::generateLevel(Quality quality, int k, box2i rect) noexcept {
 template <class Color>
 void Mipmap<Color>::generateMipmaps(Quality quality) noexcept requires std::same_as<Color, RGBA> {
     box2i rect = levels.empty() ? box2i{} : levels[0]->imageRef().bounds();
-    generateMipmaps(quality, std::span(&rect, 1));
+    regenerate(quality, std::span(&rect, 1));
 }
 
 template <class Color>
 void Mipmap<Color>::generateMipmaps(Quality quality, std::span<box2i> areas) noexcept
     requires(!std::same_as<Color, RGBA16>) {
+    regenerate(quality, areas);
+}
+
+template <class Color>
+void Mipmap<Color>::regenerate(Quality quality, std::span<box2i> areas) noexcept {
     for (int k = 1; k < numLevels(); ++k) {
         const Quality filter = filterForLevel(quality, k);
         const OwnedImage<Color>& previous = *levels[k - 1];
@@ -172,8 +177,8 @@ auto Mipmap<Color>::linearSample(int level, float x, float y) const noexcept -> 
 }
 
 template <class Color>
-Float4 Mipmap<Color>::cubicSample(int level, float x,
-                                  float y) const noexcept requires fourChannels {
+Float4 Mipmap<Color>::cubicSample(int level, float x, float y) const noexcept
+    requires(std::same_as<Color, RGBA> || std::same_as<Color, RGBA16>) {
     if (levels.empty())
         return 0.0f;
     level = std::clamp(level, 0, numLevels() - 1);

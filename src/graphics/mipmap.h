@@ -63,7 +63,8 @@ public:
 
     /// Catmull-Rom value, each channel clamped to [0, 65535] (so an 8-bit picture may overshoot
     /// 255). Level and position are clamped as for `linearSample`.
-    Float4 cubicSample(int level, float x, float y) const noexcept requires fourChannels;
+    Float4 cubicSample(int level, float x, float y) const noexcept
+        requires(std::same_as<Color, RGBA> || std::same_as<Color, RGBA16>);
 
     /// Level k is (w >> k) x (h >> k) with no border unless its owner lays it out again with the
     /// same size (the GUI gives level 0 of its depth map a border), or puts a picture of that size
@@ -71,6 +72,9 @@ public:
     Vec<Owned<OwnedImage<Color>>> levels;
 
 private:
+    // Both forms of `generateMipmaps`. Unconstrained, as some compilers build every member of an
+    // explicitly instantiated class whatever its constraints.
+    void regenerate(Quality quality, std::span<box2i> areas) noexcept;
     void generateLevel(Quality quality, int k, box2i rect) noexcept;
 };
 

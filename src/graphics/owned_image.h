@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -77,6 +78,16 @@ public:
         const auto start = reinterpret_cast<std::uintptr_t>(allocation) + border * sizeof(Color) +
                            border * rowBytes;
         firstPixel = reinterpret_cast<Color*>(roundUp(start, alignment));
+    }
+
+    /// Sets every pixel, the border's too, to all-zero bytes.
+    void clearWithBorder() noexcept {
+        if (!firstPixel)
+            return;
+        const std::size_t rowBytes =
+            byteSizeOf<Color>(std::size_t(borderSize) + innerWidth + borderRightSize);
+        for (int y = -borderSize; y < innerHeight + borderSize; ++y)
+            std::memset(imageRef().scanline(y) - borderSize, 0, rowBytes);
     }
 
     /// Takes over a block of the C heap that holds a picture with no border: from now on this

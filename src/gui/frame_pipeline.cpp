@@ -313,9 +313,14 @@ ImageRef<RGBA> GUIGraphics::doResize(int width, int height) {
     pbrCompositor->resizeBuffers(w, h, tileSide, tileSide);
     diffuseMap.size(5, w, h);
     depthMap.size(4, w, h);
-    if (depthMap.numLevels() > 0)
-        depthMap.level(0).setSize(w, h, 1, 2); // the lighting reads one sample beyond each edge
     materialMap.size(0, w, h);
+    if (depthMap.numLevels() > 0) {
+        depthMap.level(0).setSize(w, h, 1, 2); // the lighting reads one sample beyond each edge
+        // A GUI may leave parts of the maps undrawn; the lighting must not read stale memory there.
+        diffuseMap.level(0).clearWithBorder();
+        depthMap.level(0).clearWithBorder();
+        materialMap.level(0).clearWithBorder();
+    }
     // Rows start on 16 bytes for the vector code; the rendered rows have room for 3 more pixels.
     compositedBuffer.setSize(w, h, 0, 0, 16);
     renderedBuffer.setSize(w, h, 0, 3, 16);

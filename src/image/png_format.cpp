@@ -4,6 +4,8 @@
 
 #include <stb_image.h>
 
+#include <cstring>
+
 namespace ocrin {
 namespace {
 
@@ -16,22 +18,22 @@ struct StreamUser {
     void* handle;
 };
 
-int stbRead(void* user, char* data, int size) {
+int stb_read(void* user, char* data, int size) {
     const auto& s = *static_cast<StreamUser*>(user);
     return size <= 0 ? 0 : static_cast<int>(s.stream.read(data, 1, std::uint64_t(size), s.handle));
 }
 
-void stbSkip(void* user, int n) {
+void stb_skip(void* user, int n) {
     const auto& s = *static_cast<StreamUser*>(user);
     s.stream.seek(s.handle, n, 1);
 }
 
-int stbEof(void* user) {
+int stb_eof(void* user) {
     const auto& s = *static_cast<StreamUser*>(user);
     return s.stream.eof(s.handle);
 }
 
-constexpr stbi_io_callbacks callbacks = {stbRead, stbSkip, stbEof};
+constexpr stbi_io_callbacks callbacks = {stb_read, stb_skip, stb_eof};
 
 /// From the pHYs chunk; every field -1 when the file gives none or gives nonsense.
 struct Density {
@@ -60,8 +62,7 @@ Density readDensity(const IOStream& stream, void* handle) {
     constexpr std::uint32_t physBytes = 9;
     constexpr std::uint32_t crcBytes = 4;
     const auto isType = [](const std::uint8_t* header, const char* type) {
-        return header[4] == type[0] && header[5] == type[1] && header[6] == type[2] &&
-               header[7] == type[3];
+        return std::memcmp(header + 4, type, 4) == 0;
     };
     std::uint8_t header[8];
     if (stream.seek(handle, sizeof pngSignature, 0) != 0)
@@ -84,7 +85,8 @@ Density readDensity(const IOStream& stream, void* handle) {
 
 /// 0 keeps the file's channels.
 int channelsFor(int flags) noexcept {
-    const bool withAlpha = flags & loadWithAlpha, withoutAlpha = flags & loadWithoutAlpha;
+    const bool withAlpha = flags & loadWithAlpha;
+    const bool withoutAlpha = flags & loadWithoutAlpha;
     if (flags & loadAsGrey)
         return withAlpha ? 2 : withoutAlpha ? 1 : 0;
     if (flags & loadAsRgb)
@@ -111,7 +113,9 @@ void loadPNG(Image& image, const IOStream& stream, void* handle, int, int flags,
         return failLoad(image, failure::io);
 
     const bool sixteenBit = (sixteenBitFile && !(flags & loadAs8Bit)) || (flags & loadAs16Bit);
-    int width = 0, height = 0, fileChannels = 0;
+    int width = 0;
+    int height = 0;
+    int fileChannels = 0;
     void* pixels = sixteenBit ? static_cast<void*>(stbi_load_16_from_callbacks(
                                     &callbacks, &user, &width, &height, &fileChannels, requested))
                               : stbi_load_from_callbacks(&callbacks, &user, &width, &height,

@@ -311,7 +311,7 @@ TEST(SpanBlitters, FullCoverageIsExactInRunsAndAlmostInChunks) {
     deltas[0] = -32768;
     deltas[10] = 32768;
     const std::vector<RGBA> pixels = blitWhite(deltas, 0b101);
-    const RGBA grey{253, 253, 253, 255}; // alpha: 255 + 253 - ((65277 x 255) >> 16)
+    const RGBA grey{253, 253, 253, 255}; // alpha: 255 + 253 - ((65278 x 255) >> 16)
     const RGBA white{255, 255, 255, 255};
     const RGBA black{0, 0, 0, 255};
     const std::vector<RGBA> expected = {grey, grey, grey,  grey,  white, white, white, white,

@@ -1,4 +1,5 @@
 #include "client/small_client.h"
+#include "support/allocation_counter.h"
 #include "support/fake_editor.h"
 #include "support/recording_host.h"
 #include "support/threads.h"
@@ -114,6 +115,15 @@ TEST(Client, DropsMidiThatNothingWouldRead) {
     SmallClient client;
     client.enqueueMIDIFromHost({});
     EXPECT_FALSE(client.nextMIDIMessage(512));
+
+    // Nor does the editor's MIDI pile up in a plug-in that sends none.
+    const test::AllocationCounter allocations;
+    for (int i = 0; i < 100; ++i) {
+        client.sendMIDIMessagesFromUI(std::array{MidiMessage{}, MidiMessage{}});
+        process(client, 512);
+    }
+    EXPECT_EQ(allocations.calls(), 0u);
+    EXPECT_THAT(outputOffsets(client), IsEmpty());
 }
 
 TEST(ClientThreads, TheEditorIsMadeOnceAndOutlivesTheAudioThreadsLease) {

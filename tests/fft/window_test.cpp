@@ -41,5 +41,19 @@ TEST(Window, HasTheKnownValuesAtItsEdgeFlankAndCentre) {
     }
 }
 
+TEST(Window, RightAlignedTakesItsFirstSampleFromTheEndOfThePeriod) {
+    // Equal to the second sample in theory, but not once the cosine is rounded.
+    const double lastPoint =
+        0.5 - 0.5 * std::cos(static_cast<double>(2 * std::numbers::pi_v<long double> * 3 / 4));
+    EXPECT_EQ(evalWindow({WindowType::hann, WindowAlignment::right}, 0, 4), lastPoint);
+}
+
+TEST(Window, BesselFunctionIsTheFirst33TermsOfItsSeriesEvenWhereMoreWouldCount) {
+    EXPECT_EQ(I0(0), 1);
+    EXPECT_DOUBLE_EQ(I0(1), 1.2660658777520082);
+    // The first 33 terms summed exactly; the function itself is 5.894e24 here.
+    EXPECT_NEAR(I0(60), 4.509163852982803e24, 1e-14 * 4.5e24);
+}
+
 } // namespace
 } // namespace varno

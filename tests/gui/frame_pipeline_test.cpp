@@ -290,6 +290,25 @@ TEST(Frame, ResizingRedrawsEverythingEvenWhenTheUIKeepsItsSize) {
     EXPECT_TRUE(test::pixelsOf(resized) == test::pixelsOf(expected));
 }
 
+TEST(Frame, MapsThatNoElementDrawsLightAsBlack) {
+    SizeConstraints fixed;
+    fixed.kind = SizeConstraints::kindScaleList;
+    fixed.defaultWidth = 200;
+    fixed.defaultHeight = 150;
+    fixed.numScales = 1;
+    fixed.scales[0] = 1.0f;
+    // Twice, so that the second layout may land on memory the first one left behind. Every light
+    // scales the diffuse colour and the glow comes from its levels, so empty maps give black.
+    for (int round = 0; round < 2; ++round) {
+        Owned<GUIGraphics> bare = mallocNew<GUIGraphics>(fixed, 0u);
+        windowOf(*bare, 180, 140);
+        const ImageRef<RGBA> window = windowOf(*bare, 200, 150);
+        forPixelsIn(window, window.bounds(), [&](int x, int y) {
+            ASSERT_TRUE(isOpaqueBlack(window.at(x, y))) << round << ": " << x << ", " << y;
+        });
+    }
+}
+
 /// Draws when both of a pair have started, or gives up after a while: it tells whether the pair
 /// drew at the same time.
 class Rendezvous final : public UIElement {

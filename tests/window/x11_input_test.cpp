@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 using varno::Key;
+using varno::MouseButton;
 
 namespace {
 
@@ -49,6 +50,31 @@ TEST(X11Input, KeysymsBecomeTheGUIsKeys) {
     for (const auto& c : cases)
         EXPECT_EQ(static_cast<int>(varno::convertKeyFromX11(c.keysym)), c.expected)
             << std::hex << c.keysym;
+}
+
+TEST(X11Input, ButtonNumbersAndStateMasks) {
+    const struct {
+        unsigned int button;
+        MouseButton expected;
+    } buttons[] = {
+        {Button1, MouseButton::left}, {Button2, MouseButton::middle}, {Button3, MouseButton::right},
+        {Button4, MouseButton::x1},   {Button5, MouseButton::x2},     {8, MouseButton::left},
+        {0, MouseButton::left},
+    };
+    for (const auto& c : buttons)
+        EXPECT_EQ(varno::convertButtonFromX11(c.button), c.expected) << c.button;
+
+    const varno::MouseState state =
+        varno::mouseStateFromX11(Button1Mask | Button3Mask | ControlMask | Mod1Mask | Button4Mask);
+    EXPECT_TRUE(state.leftButtonDown);
+    EXPECT_FALSE(state.middleButtonDown);
+    EXPECT_TRUE(state.rightButtonDown);
+    EXPECT_FALSE(state.x1ButtonDown) << "the extra buttons are never reported held";
+    EXPECT_FALSE(state.x2ButtonDown);
+    EXPECT_TRUE(state.ctrlPressed);
+    EXPECT_FALSE(state.shiftPressed);
+    EXPECT_TRUE(state.altPressed);
+    EXPECT_TRUE(varno::mouseStateFromX11(ShiftMask).shiftPressed);
 }
 
 } // namespace

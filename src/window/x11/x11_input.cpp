@@ -52,6 +52,10 @@ MouseButton convertButtonFromX11(unsigned int button) noexcept {
         return MouseButton::middle;
     case Button3:
         return MouseButton::right;
+    case Button4:
+        return MouseButton::x1;
+    case Button5:
+        return MouseButton::x2;
     default:
         return MouseButton::left;
     }

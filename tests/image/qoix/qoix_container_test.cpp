@@ -188,6 +188,20 @@ TEST(QoixLoader, ReportsEachFailureWithTheLoadersMessage) {
     }
 }
 
+TEST(QoixLoader, ASideBeyondTheLimitIsRefusedBeforeThePixelsAreMade) {
+    // A grey row or column of 2^24 + 1 pixels: 16 MiB that the image could never take.
+    const std::vector<std::uint8_t> codes(5, 0xFF);
+    for (const auto& [width, height] : {std::pair{16'777'217u, 1u}, {1u, 16'777'217u}}) {
+        const std::vector<std::uint8_t> file =
+            test::qoixFile({.width = width, .height = height, .channels = 1}, codes);
+        const ::test::AllocationCounter counter;
+        Image image;
+        load(image, file, 0);
+        EXPECT_STREQ(image.error, "Can't have an image that exceeds Ocrin size limitations");
+        EXPECT_LT(counter.bytes(), 4096u) << width << " x " << height;
+    }
+}
+
 TEST(QoixLoader, DetectsTheMagicAndLeavesThePosition) {
     const std::vector<std::uint8_t> qoix = {'q', 'o', 'i', 'x', 0};
     const std::vector<std::uint8_t> qoi = {'q', 'o', 'i', 'f', 0};
