@@ -46,7 +46,9 @@ rect_t unite(rect_t a, rect_t b) noexcept {
 
 std::uint8_t toByte(float v) noexcept {
     // Truncates toward zero; NaN becomes 0.
-    return v >= 255.0f ? 255 : v > 0.0f ? static_cast<std::uint8_t>(v) : 0;
+    if (v >= 255.0f)
+        return 255;
+    return v > 0.0f ? static_cast<std::uint8_t>(v) : std::uint8_t{0};
 }
 
 } // namespace
