@@ -80,38 +80,28 @@ bool UICondKnob::onMouseWheel(int x, int y, int wheelDeltaX, int wheelDeltaY, Mo
     return true;
 }
 
-// The ring of dots is drawn with the disc and the trail apart from it, so the dots' colours are
-// muted in both calls.
-
 void UICondKnob::drawKnob(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
                           std::span<const box2i> dirtyRects) {
     if (condLogic.isTrue())
         return UIKnob::drawKnob(diffuse, depth, material, dirtyRects);
     const SwappedColors<1> swap({&knobDiffuse});
     knobDiffuse = greyWhenDisabled ? shaded(knobDiffuse, disabledKnobShade) : disabledColors[5];
-    drawMuted([&] { UIKnob::drawKnob(diffuse, depth, material, dirtyRects); });
+    UIKnob::drawKnob(diffuse, depth, material, dirtyRects);
 }
 
 void UICondKnob::drawTrail(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
                            std::span<const box2i> dirtyRects) {
     if (condLogic.isTrue())
         return UIKnob::drawTrail(diffuse, depth, material, dirtyRects);
-    drawMuted([&] { UIKnob::drawTrail(diffuse, depth, material, dirtyRects); });
-}
-
-void UICondKnob::drawMuted(FunctionRef<void()> draw) {
-    SwappedColors<6> swap({&dotDiffuseLit, &dotDiffuseUnlit, &dotMaterial, &litTrailDiffuse,
-                           &unlitTrailDiffuse, &litTrailDiffuseAlt});
+    SwappedColors<3> swap({&litTrailDiffuse, &unlitTrailDiffuse, &litTrailDiffuseAlt});
     if (greyWhenDisabled) {
         swap.grey();
     } else {
-        dotDiffuseLit = disabledColors[1];
-        dotDiffuseUnlit = disabledColors[1];
         litTrailDiffuse = disabledColors[2];
         unlitTrailDiffuse = disabledColors[3];
         litTrailDiffuseAlt = disabledColors[4];
     }
-    draw();
+    UIKnob::drawTrail(diffuse, depth, material, dirtyRects);
 }
 
 UICondSwitch::UICondSwitch(UIContext& context, Parameter& param) : UIOnOffSwitch(context, param) {}

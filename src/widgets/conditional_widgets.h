@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/function_ref.h"
 #include "widgets/cond_logic.h"
 #include "widgets/knob.h"
 #include "widgets/on_off_switch.h"
@@ -29,15 +28,16 @@ constexpr std::array<RGBA, n> mutedGreys() noexcept {
     return a;
 }
 
-/// A knob that greys out while its rules fail.
+/// A knob that greys out while its rules fail: its disc darkens and its trail turns grey, while
+/// the ring of dots keeps its colours.
 class UICondKnob final : public UIKnob {
 public:
     UICondKnob(UIContext& context, Parameter& param);
 
     bool greyWhenDisabled = true;    // otherwise the muted colours are `disabledColors`
     bool forceEnableOnClick = false; // a click that grabs the knob, or a wheel step, enables
-    /// Entry 1: the dots, 2: the lit trail, 3: the unlit trail, 4: the lit trail below the base,
-    /// 5: the disc. Entry 0 is unused.
+    /// Entry 2: the lit trail, 3: the unlit trail, 4: the lit trail below the base, 5: the disc.
+    /// Entries 0 and 1 are unused.
     std::array<RGBA, 6> disabledColors = mutedGreys<6>();
     bool blockClicks = false; // while the rules fail, the pointer goes through
 
@@ -58,9 +58,6 @@ protected:
                   std::span<const box2i> dirtyRects) override;
 
 private:
-    /// Calls `draw` with the dots and the trail in their muted colours.
-    void drawMuted(FunctionRef<void()> draw);
-
     CondLogic condLogic{this}; // last: it leaves its parameters before the knob goes
 };
 

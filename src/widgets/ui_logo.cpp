@@ -1,5 +1,6 @@
 #include "widgets/ui_logo.h"
 
+#include "graphics/pixel_blend.h"
 #include "gui/ui_context.h"
 #include "widgets/easing.h"
 #include "widgets/open_link.h"
@@ -7,23 +8,6 @@
 #include <algorithm>
 
 namespace varno {
-namespace {
-
-/// floor(x / 255), exact for x up to 255 x 255.
-constexpr std::uint32_t divideBy255(std::uint32_t x) noexcept {
-    return (x * 32897u) >> 23;
-}
-
-/// The logo pixel `l` over the background pixel `d`, alpha included.
-RGBA blendOver(RGBA l, RGBA d) noexcept {
-    const std::uint32_t a = l.a;
-    const auto mix = [a](std::uint8_t top, std::uint8_t below) {
-        return static_cast<std::uint8_t>(divideBy255(top * a + below * (255 - a)));
-    };
-    return {mix(l.r, d.r), mix(l.g, d.g), mix(l.b, d.b), mix(l.a, d.a)};
-}
-
-} // namespace
 
 UILogo::UILogo(UIContext& context, Owned<OwnedImage<RGBA>> image)
     : UIElement(context, flagPBR | flagAnimated) {
@@ -67,7 +51,8 @@ void UILogo::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16>, ImageRef<RGBA>,
             const RGBA* from = logo.scanline(y);
             RGBA* to = diffuse.scanline(y);
             for (int x = rect.x1; x < rect.x2; ++x) {
-                const RGBA blended = blendOver(from[x], to[x]);
+                RGBA blended = to[x]; // the logo over the background, alpha included
+                PixelBlend<RGBA>::blend(blended, from[x], from[x].a);
                 const std::uint32_t glow = (base + blended.a * level) >> 8;
                 to[x] = {blended.r, blended.g, blended.b,
                          static_cast<std::uint8_t>(std::min(glow, 255u))};

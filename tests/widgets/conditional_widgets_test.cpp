@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(Conditional, AKnobIsGreyWhileItsRuleFailsAndRecoversWhenTheHostEnablesIt) {
+TEST_F(Conditional, AKnobGreysItsTrailWhileItsRuleFailsAndRecoversWhenTheHostEnablesIt) {
     client.amount().setPlainFromGUI(100); // the trail lit all round
     UICondKnob& k = knob();
     ASSERT_FALSE(k.isEnabled());
@@ -54,10 +54,14 @@ TEST_F(Conditional, AKnobIsGreyWhileItsRuleFailsAndRecoversWhenTheHostEnablesIt)
         maps.draw(k);
         return maps.diffuse.imageRef().at(71, 71);
     };
-    const RGBA greyDot = leadingDot();
-    EXPECT_EQ(greyDot.r, greyDot.g);
-    EXPECT_EQ(greyDot.g, greyDot.b);
+    const RGBA disabledDot = leadingDot();
+    EXPECT_GT(disabledDot.r, disabledDot.g) << "the dots keep their own colour";
     const auto [greyTrail, darkDisc] = trailAndDisc();
+    {
+        test::PBRMaps maps(200, 100);
+        maps.draw(k);
+        test::savePicture(maps.diffuse.imageRef(), "cond_knob_disabled");
+    }
     EXPECT_NE(greyTrail.r, 0);
     EXPECT_EQ(greyTrail.r, greyTrail.g);
     EXPECT_EQ(greyTrail.g, greyTrail.b);

@@ -1,6 +1,7 @@
 #include "widgets/halvex/image_layers.h"
 
 #include "graphics/pixel_blend.h"
+#include "widgets/pbr_paint.h"
 #include "widgets/resampled_picture.h"
 
 #include <algorithm>
@@ -17,10 +18,6 @@ constexpr Resampling resampleStraight{STBIR_RGBA, STBIR_TYPE_UINT8_SRGB,
                                       ocrin::ResampleFilter::mks2013HS};
 constexpr Resampling resamplePremultiplied{STBIR_RGBA_PM, STBIR_TYPE_UINT8_SRGB,
                                            ocrin::ResampleFilter::mks2013HS};
-
-std::uint8_t toByte(float v) noexcept {
-    return std::uint8_t(std::clamp(v, 0.0f, 255.0f));
-}
 
 /// Brings `resized` to `width` x `height` from `source`; false when there is nothing to show.
 bool stretchTo(const OwnedImage<RGBA>* source, OwnedImage<RGBA>& resized, int width, int height,
