@@ -32,7 +32,7 @@ public:
 
     Client& client() const noexcept { return *effect; }
 
-    // The host's main thread (fl_commands.cpp, fl_parameters.cpp).
+    // The host's main thread (fl_client.cpp, fl_parameters.cpp).
 
     std::intptr_t handleCommand(std::intptr_t id, std::intptr_t index, std::intptr_t value);
     int exchangeParamValue(int index, int value, int flags) const;
@@ -53,7 +53,7 @@ public:
     static constexpr std::uint32_t maxStateBytes = 1 << 20;
 
 private:
-    FLPCLient(TFruityPlugHost& host, std::intptr_t tag, Owned<Client> effect);
+    FLPCLient(TFruityPlugHost& flHost, std::intptr_t hostTag, Owned<Client> client);
     ~FLPCLient();
 
     struct VoiceSlot {
@@ -61,6 +61,8 @@ private:
         int note = 0;
     };
     static constexpr int maxVoices = 100;
+    /// The most frames that each channel buffer holds: 256 KiB.
+    static constexpr int maxPieceFrames = 1 << 16;
 
     bool hasStereoLayout() const noexcept;
     bool isInstrument() const noexcept { return effect->pluginInfo().isSynth; }

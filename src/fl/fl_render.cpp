@@ -44,7 +44,8 @@ bool toPosition(double samples, std::int64_t& position) noexcept {
 } // namespace
 
 void FLPCLient::renderEffect(const float* source, float* destination, int frames) {
-    render(source, destination, frames);
+    // An instrument hears no input, and plays silence while disabled, whichever slot is called.
+    render(isInstrument() ? nullptr : source, destination, frames);
 }
 
 void FLPCLient::renderGenerator(float* destination, int frames) {
@@ -92,8 +93,9 @@ void FLPCLient::applySettings() {
     if (blockSize == blockSizeInForce && sampleRate == sampleRateInForce)
         return;
 
-    // A host that announces no block size gets the effect's own piece length.
-    pieceFrames = blockSize > 0 ? blockSize : 512;
+    // A host that announces no block size gets the effect's own piece length; one that announces
+    // a huge size is served in pieces too, rather than with buffers of gigabytes.
+    pieceFrames = blockSize > 0 ? std::min(blockSize, maxPieceFrames) : 512;
     if (const int limit = effect->maxFramesInProcess(); blockSize <= 0 && limit > 0)
         pieceFrames = limit;
     effect->resetFromHost(sampleRate, pieceFrames, isInstrument() ? 0 : 2, 2);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include <xmmintrin.h>
+
 namespace test {
 namespace {
 
@@ -131,6 +133,33 @@ TEST_F(FLParameters, EditsReachTheHostInTheFormThatReadsUse) {
     EXPECT_FLOAT_EQ(static_cast<float>(g.value()), -4.5f);
     EXPECT_EQ(w.value(), 2);
     EXPECT_TRUE(s.value());
+}
+
+// Each entry that sets a parameter runs our arithmetic under our floating-point state, whatever
+// the host's, and hands the host's back.
+TEST_F(FLParameters, HostEntriesRunInOurFloatingPointState) {
+    struct StateProbe final : varno::IParameterListener {
+        void onParameterChanged(varno::Parameter&) override { states.push_back(_mm_getcsr()); }
+        std::vector<unsigned> states;
+    } probe;
+    varno::Parameter& g = effect().param(gain);
+    g.addListener(probe);
+
+    MemoryStream saved;
+    plug->table->transferState(plug.operator->(), &saved, 1);
+    const unsigned hostState = _mm_getcsr();
+    _mm_setcsr(0x1F80 | 0x6000); // exceptions masked, rounding toward zero, denormals kept
+    plug.exchange(gain, bits(-2.0f), set);
+    plug.command(varno::FLPCommand::selectPreset, 0);
+    plug->table->transferState(plug.operator->(), &saved, 0);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(hostState);
+    g.removeListener(probe);
+
+    EXPECT_EQ(after & 0xFFC0, 0x7F80u);
+    ASSERT_EQ(probe.states.size(), 3u);
+    for (unsigned state : probe.states)
+        EXPECT_EQ(state & 0xFFC0, 0x9FC0u) << std::hex << state;
 }
 
 TEST_F(FLParameters, NamesValueTextsAndPresetNames) {

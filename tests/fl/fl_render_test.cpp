@@ -95,10 +95,18 @@ TEST(FLRender, PieceLengthsAndPositionsFollowTheHost) {
     std::vector<float> block(2 * 250, 0.25f);
     plug.renderEffect(block);
     EXPECT_EQ(probed.client->pieceFrames, (std::vector{100, 100, 50}));
+    EXPECT_EQ(probed.client->inputChannels, (std::vector{2, 2, 2}));
     std::vector<std::int64_t> positions;
     for (const varno::TimeInfo& t : probed.client->times)
         positions.push_back(t.samplePosition);
     EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 100, 200}));
+
+    // However large the announced block, the channel buffers stay small.
+    probed.client->pieceFrames.clear();
+    plug.command(FLPCommand::setBlockSize, 0, 1 << 20);
+    block.assign(2 * 70000, 0.25f);
+    plug.renderEffect(block);
+    EXPECT_EQ(probed.client->pieceFrames, (std::vector{65536, 4464}));
 }
 
 TEST(FLRender, BypassCopiesTheSourceAndTheClockRunsOn) {
@@ -121,6 +129,21 @@ TEST(FLRender, BypassCopiesTheSourceAndTheClockRunsOn) {
     int frames = 300;
     plug->table->renderGenerator(plug.operator->(), generated.data(), &frames);
     EXPECT_EQ(generated, std::vector<float>(600, 0.0f));
+}
+
+TEST(FLRender, AnInstrumentHearsNoInputInEitherSlot) {
+    Probed probed({.isSynth = true, .layouts = {{0, 2}}});
+    Instance& plug = *probed;
+    std::vector<float> block(2 * 32, 0.5f);
+    plug.renderEffect(block);
+    EXPECT_EQ(probed.client->inputChannels, std::vector{0});
+    EXPECT_EQ(block, std::vector<float>(64, 0.0f));
+
+    plug.command(FLPCommand::setEnabled, 0, 0);
+    std::fill(block.begin(), block.end(), 0.5f);
+    plug.renderEffect(block);
+    EXPECT_EQ(block, std::vector<float>(64, 0.0f));
+    EXPECT_EQ(probed.client->inputChannels.size(), 1u);
 }
 
 TEST(FLRender, TransportFollowsTempoPlayingAndResync) {

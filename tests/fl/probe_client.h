@@ -34,6 +34,7 @@ public:
     std::vector<Received> midiIn;
     std::vector<varno::TimeInfo> times;
     std::vector<int> pieceFrames;
+    std::vector<int> inputChannels;
     unsigned floatingPointState = 0;
     FakeEditor* editor = nullptr; // once the binding has asked for it
     int resets = 0;
@@ -82,11 +83,12 @@ private:
 
     void reset(double, int, int, int) override { ++resets; }
 
-    void processAudio(std::span<const float* const>, std::span<float* const> outputs, int frames,
-                      varno::TimeInfo time) override {
+    void processAudio(std::span<const float* const> inputs, std::span<float* const> outputs,
+                      int frames, varno::TimeInfo time) override {
         floatingPointState = _mm_getcsr();
         times.push_back(time);
         pieceFrames.push_back(frames);
+        inputChannels.push_back(static_cast<int>(inputs.size()));
         while (const std::optional<varno::MidiMessage> message = nextMIDIMessage(frames)) {
             midiIn.push_back({*message, time.samplePosition});
             sendMIDIMessage(*message);

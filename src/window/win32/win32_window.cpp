@@ -250,7 +250,7 @@ bool Win32Window::terminated() {
 std::uint32_t Win32Window::getTimeMs() {
     LARGE_INTEGER count{};
     QueryPerformanceCounter(&count);
-    const double frequency = static_cast<double>(counterFrequency);
+    const auto frequency = static_cast<double>(counterFrequency);
     const double milliseconds =
         (static_cast<double>(count.QuadPart) * 1000.0 + frequency / 2) / frequency;
     // Through 64 bits: the counter runs from the system's start, which may be more than 2^32 ms
@@ -586,7 +586,7 @@ void Win32Window::updateSize() {
         presentedImage = image;
 }
 
-MouseState Win32Window::currentMouseState(WPARAM wParam) const noexcept {
+MouseState Win32Window::currentMouseState(WPARAM wParam) noexcept {
     return mouseStateFromWin32(static_cast<std::uint32_t>(wParam & 0xFFFF),
                                GetKeyState(VK_MENU) < 0);
 }

@@ -59,7 +59,7 @@ private:
     void paint();
     void copyToScreen(HDC context);
     void updateSize();
-    MouseState currentMouseState(WPARAM wParam) const noexcept;
+    static MouseState currentMouseState(WPARAM wParam) noexcept;
 
     /// Destroys the native window and what belongs to it; the object stays, without a window.
     void tearDown();
