@@ -212,6 +212,18 @@ bool consoleShows(const Screenshot& shot) {
     return middle.r + middle.g + middle.b < 3 * 100;
 }
 
+/// The main menu has come after the boot animation: its line of key hints is lit at the bottom
+/// of the grid, where the boot screen is dark.
+bool mainMenuShows(const Screenshot& shot) {
+    int lit = 0;
+    for (int y = 370; y < 388; ++y)
+        for (int x = 90; x < 400; ++x) {
+            const RGB c = shot.at(x, y);
+            lit += c.r + c.g + c.b > 3 * 170;
+        }
+    return lit > 50;
+}
+
 TEST_F(EditorOnScreenThreads, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
@@ -232,13 +244,11 @@ TEST_F(EditorOnScreenThreads, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
         return shotWhen("editor_console_closed", [](auto& s) { return !consoleShows(s); });
     };
 
-    // The toggle in the top-left corner opens the boot animation; Escape skips to the menu.
+    // The toggle in the top-left corner opens the boot animation, and the main menu follows.
     ASSERT_TRUE(xdotool({"mousemove", "--sync", "13", "13", "click", "1"}));
     ASSERT_TRUE(shotWhen("editor_console_boot", consoleShows));
     ASSERT_TRUE(xdotool({"mousemove", "--sync", "313", "200"})); // keys go where the pointer is
-    ASSERT_TRUE(keys({"Escape"}));
-    settle(300);
-    ASSERT_TRUE(grabScreen(screen, "editor_console_menu"));
+    ASSERT_TRUE(shotWhen("editor_console_menu", mainMenuShows));
 
     // Presets, the next one, load it: the parameters follow the preset.
     const double gainBefore = value(0), amountBefore = value(17);
