@@ -16,7 +16,12 @@ namespace varno {
 /// GUI drains once a frame. The lock is taken only inside these calls, with no other lock held.
 class DirtyRectList {
 public:
-    DirtyRectList() noexcept { lock.lazyThreadSafeInitialization(); }
+    DirtyRectList() {
+        lock.lazyThreadSafeInitialization();
+        // Parameter listeners report from the audio thread too; with room for every area that a
+        // frame usually gathers, their reports do not allocate.
+        rects.reserve(reservedRects);
+    }
 
     /// Adds `r` whole, cutting the stored rectangles it overlaps down to what lies outside it. An
     /// empty `r` takes no lock.
@@ -26,6 +31,8 @@ public:
     void pullAllRectangles(Vec<box2i>& destination) noexcept;
 
 private:
+    static constexpr std::size_t reservedRects = 256;
+
     Vec<box2i> rects; // disjoint at all times
     UncheckedMutex lock;
 };
