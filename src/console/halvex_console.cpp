@@ -2,8 +2,6 @@
 
 #include "gui/ui_context.h"
 
-#include <algorithm>
-
 namespace halvex {
 namespace {
 
@@ -55,26 +53,19 @@ bool UIHalvexConsole::isOpen() noexcept {
 }
 
 UIHalvexConsole::CellPosition UIHalvexConsole::cellAt(int x, int y) const noexcept {
-    if (gridScale < 0)
+    // The console lays the grid out in its output, which is this element's buffer.
+    const int scale = console.layoutScale();
+    if (scale < 0)
         return {};
-    const int dx = x - gridOffset.x;
-    const int dy = y - gridOffset.y;
+    const int dx = x - console.layoutOffsetX();
+    const int dy = y - console.layoutOffsetY();
     if (dx < 0 || dy < 0)
         return {};
-    const int column = dx / (gridScale * TM_Console::glyphPixels);
-    const int row = dy / (gridScale * TM_Console::glyphPixels);
+    const int column = dx / (scale * TM_Console::glyphPixels);
+    const int row = dy / (scale * TM_Console::glyphPixels);
     if (column >= console.columns() || row >= console.rows())
         return {};
     return {column, row};
-}
-
-void UIHalvexConsole::recordLayout(int width, int height) noexcept {
-    // The grid is scaled by the largest whole factor that fits, at least 1, and centred.
-    const int gridWidth = console.columns() * TM_Console::glyphPixels;
-    const int gridHeight = console.rows() * TM_Console::glyphPixels;
-    gridScale = std::max(1, std::min(width / gridWidth, height / gridHeight));
-    gridOffset = {std::max(0, width - gridWidth * gridScale) / 2,
-                  std::max(0, height - gridHeight * gridScale) / 2};
 }
 
 bool UIHalvexConsole::updateDirtyRect() {
@@ -193,7 +184,6 @@ void UIHalvexConsole::onDrawBufferedRaw(varno::ImageRef<varno::RGBA> colour,
     if (!updateDirtyRect())
         return;
     console.render();
-    recordLayout(colour.width, colour.height);
     // The console writes colours only; the raw layer blends them by this mask.
     for (int y = updateRect.y1; y < updateRect.y2; ++y) {
         const varno::RGBA* from = colour.scanline(y);

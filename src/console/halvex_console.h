@@ -74,8 +74,6 @@ private:
 
     /// The cell under a point in element pixels. Outside until the grid was first rendered.
     CellPosition cellAt(int x, int y) const noexcept;
-    /// Where the last render put the grid in a buffer of this size.
-    void recordLayout(int width, int height) noexcept;
     /// Asks the console what its next render will change; true when anything will.
     bool updateDirtyRect();
     /// Marks what the OS changed dirty. Answers whether an app asked to leave.
@@ -90,8 +88,6 @@ private:
     varno::UncheckedMutex mutex; // recursive: handlers call each other's parts
     varno::Owned<HalvexOSLogic> logic;
     CellPosition mouse;
-    int gridScale = -1;          // element pixels per glyph pixel; -1 until the first render
-    varno::vec2i gridOffset;     // of the grid's top-left corner, in element pixels
     double unfocusedTime = 10.0; // seconds since the console lost the focus
 };
 

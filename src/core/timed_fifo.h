@@ -28,6 +28,7 @@ public:
         count = readIndex = inputCounter = 0;
         elapsedTime = dropCarry = 0;
         lastRead = 0;
+        readSkipped = false;
         lock.lazyThreadSafeInitialization();
     }
 
@@ -56,6 +57,7 @@ public:
                                   int keepAtLeast) noexcept {
         elapsedTime = static_cast<float>(elapsedTime + elapsedSeconds * catchUpFactor);
         const ScopedTryLock held(lock);
+        readSkipped = !held;
         if (!held)
             return 0;
 
@@ -73,6 +75,9 @@ public:
     /// Reader side: the stream position of the first value that the last successful read copied.
     /// It wraps around; a display aligns its columns to it.
     unsigned lastReadIndex() const noexcept { return lastRead; }
+    /// Reader side: the last read found the writer inside and copied nothing, although the FIFO
+    /// may hold values. A display keeps showing what it read before.
+    bool lastReadWasSkipped() const noexcept { return readSkipped; }
 
 private:
     /// The reader runs a little ahead of real time, so that no backlog builds up.
@@ -102,6 +107,7 @@ private:
     float elapsedTime = 0; // the reader's own: seconds since the last drop
     float dropCarry = 0;   // the reader's own: the fraction of a value that is still to be dropped
     unsigned lastRead = 0; // the reader's own
+    bool readSkipped = false; // the reader's own
 };
 
 } // namespace varno

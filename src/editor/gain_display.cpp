@@ -61,13 +61,6 @@ GainDisplay::GainDisplay(varno::UIContext& context) : UIElement(context, flagRaw
     scratch.resize(reservedFrames);
 }
 
-void GainDisplay::reserveFrames(int frames) {
-    // Growing while the audio side interleaves would pull the buffer from under it; the editor
-    // calls this before the audio starts, or while it holds the feed back.
-    if (frames > static_cast<int>(scratch.size()))
-        scratch.resize(static_cast<std::size_t>(frames));
-}
-
 void GainDisplay::fetchProcessedData(const float* levelDb, const float* gain, int frames,
                                      float sampleRate) noexcept {
     if (isFrozen.load(std::memory_order_relaxed))
@@ -124,8 +117,11 @@ void GainDisplay::reflow() {
 void GainDisplay::onAnimate(double dt, double) {
     if (!isFrozen.load(std::memory_order_relaxed)) {
         const int n = fifo.readOldestDataAndDropSome(history, dt, historyLength);
-        validHistory = n;
-        readPhase = fifo.lastReadIndex();
+        // A read that met the audio thread copied nothing: the last history stays on show.
+        if (!fifo.lastReadWasSkipped()) {
+            validHistory = n;
+            readPhase = fifo.lastReadIndex();
+        }
         for (int i = 0; i < n; ++i)
             if (std::abs(history[static_cast<std::size_t>(i)].levelDb - silenceLevelDb) >
                 silentWithinDb)
@@ -243,8 +239,9 @@ void GainDisplay::onDrawRaw(varno::ImageRef<RGBA> rawMap,
 }
 
 bool GainDisplay::insideFreezeButton(int x, int y) const noexcept {
-    return static_cast<float>(x)<31 * scale&& static_cast<float>(y)> static_cast<float>(height) -
-           33 * scale;
+    const auto px = static_cast<float>(x);
+    const auto py = static_cast<float>(y);
+    return px < 31 * scale && py > static_cast<float>(height) - 33 * scale;
 }
 
 // The hover wash and the bars belong to the hovered or dragged display, so entering, leaving,

@@ -22,7 +22,8 @@ public:
     static constexpr int columns = 278;
     static constexpr int maxTimeZoom = 8;
     static constexpr int historyLength = columns * maxTimeZoom;
-    /// Frames per block that the audio side can take without `reserveFrames`.
+    /// Frames that the audio side interleaves at a time: the effect's longest piece. Longer
+    /// blocks go in pieces, so the audio side never allocates.
     static constexpr int reservedFrames = 512;
 
     /// The initial view, to which a double click returns.
@@ -32,10 +33,6 @@ public:
     static constexpr float initialBottomDb = -89;
 
     explicit GainDisplay(varno::UIContext& context);
-
-    /// Editor threads: lets the audio side take blocks of up to `frames` frames in one piece.
-    /// Longer blocks are still taken, `reservedFrames` at a time.
-    void reserveFrames(int frames);
 
     /// Audio thread. Stores one (level, gain) pair in 32 unless the display is frozen; a block
     /// that finds the reader inside is lost.
@@ -101,7 +98,7 @@ private:
     float scale = 1; // width / 278
     int validHistory = 0;
     varno::Vec<LevelAndGain> history;    // oldest first
-    varno::Vec<LevelAndGain> scratch;    // the audio side's interleaving buffer; never shrinks
+    varno::Vec<LevelAndGain> scratch;    // the audio side's interleaving buffer
     std::atomic<bool> mustRedraw = true; // one redraw at the first animation step
 };
 

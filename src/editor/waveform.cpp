@@ -56,7 +56,9 @@ void Waveform::fetchProcessedData(const float* samples, int frames, float sample
 
 void Waveform::onAnimate(double dt, double) {
     const int n = fifo.readOldestDataAndDropSome(points, dt, pointCount);
-    validPointCount = n;
+    // A read that met the audio thread copied nothing: the last window stays, not a flat line.
+    if (!fifo.lastReadWasSkipped())
+        validPointCount = n;
     for (int i = 0; i < n; ++i)
         if (std::abs(points[static_cast<std::size_t>(i)]) > silentBelow)
             idleTime = 0;

@@ -123,6 +123,11 @@ public:
     rect_t getUpdateRect() noexcept;
     /// Draws what changed since the last render into the output buffer.
     void render() noexcept;
+    /// Output pixels per glyph pixel, as the last layout chose them; -1 before the first one.
+    int layoutScale() const noexcept { return scaleX; }
+    /// The grid's top-left corner in the output, as the last layout placed it.
+    int layoutOffsetX() const noexcept { return offsetX; }
+    int layoutOffsetY() const noexcept { return offsetY; }
 
 private:
     struct PostBuffers;

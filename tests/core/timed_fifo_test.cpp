@@ -89,10 +89,14 @@ TEST(TimedFIFOThreads, NeitherSideWaitsForTheOther) {
     std::array<Intruder, 8> plain;
     std::array<Intruder, 1> hooked;
 
-    hooked[0].whileCopied = [&] { EXPECT_EQ(fifo.readOldestDataAndDropSome(plain, 0, 0), 0); };
+    hooked[0].whileCopied = [&] {
+        EXPECT_EQ(fifo.readOldestDataAndDropSome(plain, 0, 0), 0);
+        EXPECT_TRUE(fifo.lastReadWasSkipped());
+    };
     fifo.pushSamples(hooked, 1);
     hooked[0].whileCopied = [&] { fifo.pushSamples(plain, 1); };
     EXPECT_EQ(fifo.readOldestDataAndDropSome(hooked, 0, 0), 1);
+    EXPECT_FALSE(fifo.lastReadWasSkipped());
     EXPECT_EQ(fifo.readOldestDataAndDropSome(plain, 0, 0), 1) << "the late block is lost";
 }
 

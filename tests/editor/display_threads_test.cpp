@@ -66,6 +66,29 @@ TEST(DisplayFeedThreads, TheAudioSideNeitherAllocatesNorWaitsWhileTheEditorDraws
     EXPECT_EQ(audio.allocations, 0u);
 }
 
+TEST(DisplayFeedThreads, AReadThatMeetsTheAudioThreadKeepsTheLastWindow) {
+    DisplayScene scene;
+    AudioThread audio(scene);
+    std::jthread feeder([&](const std::stop_token& stop) { audio.run(stop); });
+    // No time passes between the reads, so nothing is dropped and the FIFOs only fill up.
+    const auto animate = [&] {
+        scene.input->onAnimate(0, 0);
+        scene.gains->onAnimate(0, 0);
+    };
+    ASSERT_TRUE(eventually([&] {
+        animate();
+        return scene.input->validPoints() > 0 && scene.gains->historyCount() > 0;
+    }));
+    // The feeder often holds the FIFOs' locks: a read that meets it must not fall back to the
+    // empty picture of a display that never had data.
+    int emptyFrames = 0;
+    for (int frame = 0; frame < 2000; ++frame) {
+        animate();
+        emptyFrames += scene.input->validPoints() == 0 || scene.gains->historyCount() == 0;
+    }
+    EXPECT_EQ(emptyFrames, 0);
+}
+
 TEST(DisplayFeedThreads, LongerBlocksThanReservedGoInPiecesWithoutAllocating) {
     DisplayScene scene;
     const std::vector<float> values(2048, -20);

@@ -1,6 +1,8 @@
 #include "editor/velmora_gui.h"
 
 #include "client/discrete_parameter.h"
+#include "console/halvex_console.h"
+#include "console/halvex_console_hint.h"
 #include "effect/velmora_client.h"
 #include "gui/fake_window.h"
 #include "support/picture.h"
@@ -123,6 +125,44 @@ TEST_F(Editor, TheGripStaysTwentyEightPixelsInTheCornerAndTheCorrectionCoversAll
         EXPECT_TRUE(grip) << w;
         EXPECT_TRUE(correction) << w;
     }
+}
+
+// Among elements of equal z-order the later child takes the pointer first, so the order of the
+// children decides which of two overlapping controls a click reaches.
+TEST_F(Editor, AddsItsFortyOneElementsInHitTestOrder) {
+    // clang-format off
+    const Element zeroZ[] = {
+        Element::inputStrip, Element::outputStrip, Element::gainDisplay, Element::outputSlider,
+        Element::dryMixSlider, Element::amountKnob, Element::detectorBassKnob,
+        Element::weightingList, Element::weightingDisplay, Element::gainKnob, Element::speedKnob,
+        Element::relRatioKnob, Element::gainMul, Element::gainClip, Element::oversampling,
+        Element::driveKnob, Element::hpKnob, Element::lpKnob, Element::satSmoothKnob,
+        Element::moodKnob, Element::saturationSwitch, Element::satCurve, Element::hpPre,
+        Element::lpPre, Element::logo,
+    };
+    const Element hints[] = {
+        Element::detectorBassHint, Element::speedHint, Element::relRatioHint, Element::lpHint,
+        Element::hpHint, Element::moodHint, Element::satSmoothHint, Element::outputHint,
+        Element::dryMixHint, Element::gainHint, Element::driveHint, Element::amountHint,
+    };
+    // clang-format on
+    const auto children = gui->children();
+    ASSERT_EQ(children.size(), 41u);
+    for (std::size_t i = 0; i < std::size(zeroZ); ++i) {
+        EXPECT_EQ(children[i].get(), &gui->placed(zeroZ[i])) << i;
+        EXPECT_EQ(children[i]->zOrder(), 0) << i;
+    }
+    for (std::size_t i = 0; i < std::size(hints); ++i) {
+        const std::size_t child = std::size(zeroZ) + i;
+        EXPECT_EQ(children[child].get(), &gui->placed(hints[i])) << child;
+        EXPECT_EQ(children[child]->zOrder(), 3) << child;
+    }
+    EXPECT_EQ(children[37]->zOrder(), 9); // the colour correction, which takes no pointer
+    EXPECT_EQ(children[38]->zOrder(), 6); // the grip
+    EXPECT_EQ(children[39].get(), &gui->textConsole());
+    EXPECT_EQ(children[39]->zOrder(), 7);
+    EXPECT_EQ(children[40].get(), &gui->textConsoleToggle());
+    EXPECT_EQ(children[40]->zOrder(), 8);
 }
 
 TEST_F(Editor, ScalesTheHintTextAndTheWeightingDiscsWithoutRounding) {
