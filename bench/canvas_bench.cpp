@@ -28,9 +28,11 @@ std::vector<vec2f> displayCurve() {
 
 /// The stroke from a to b as a rectangle of the line's width, square at the ends.
 void addQuad(Canvas& canvas, vec2f a, vec2f b) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
     const float scale = 0.5f * lineWidth / std::sqrt(dx * dx + dy * dy);
-    const float nx = dy * scale, ny = -dx * scale;
+    const float nx = dy * scale;
+    const float ny = -dx * scale;
     canvas.moveTo(a.x + nx, a.y + ny);
     canvas.lineTo(a.x - nx, a.y - ny);
     canvas.lineTo(b.x - nx, b.y - ny);
@@ -88,6 +90,7 @@ void canvasGlowingBand(benchmark::State& state) {
         canvas.moveTo(scene.curve.front().x, scene.curve.front().y - 40);
         for (const vec2f p : scene.curve)
             canvas.lineTo(p.x, p.y - 40);
+        // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot deduce the reversed view
         for (auto p = scene.curve.rbegin(); p != scene.curve.rend(); ++p)
             canvas.lineTo(p->x, p->y + 40);
         canvas.fill();

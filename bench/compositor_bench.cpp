@@ -69,7 +69,7 @@ struct Scene {
     }
 
     /// The 64 x 64 tiles of `area`, as the GUI cuts them.
-    std::vector<box2i> tilesOf(box2i area) const {
+    static std::vector<box2i> tilesOf(box2i area) {
         std::vector<box2i> tiles;
         for (int y = area.y1; y < area.y2; y += tileSize)
             for (int x = area.x1; x < area.x2; x += tileSize)
@@ -94,7 +94,7 @@ struct Scene {
 
 void relightWholePicture(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const std::vector<box2i> tiles = scene.tilesOf({0, 0, scene.width, scene.height});
+    const std::vector<box2i> tiles = Scene::tilesOf({0, 0, scene.width, scene.height});
     for (auto _ : state) {
         scene.composite(tiles);
         benchmark::ClobberMemory();
@@ -104,7 +104,7 @@ void relightWholePicture(benchmark::State& state) {
 void relightDirtyArea(benchmark::State& state) {
     Scene scene(626, 487);
     // An 88 x 88 area, as one knob with its update margin, off the tile grid.
-    const std::vector<box2i> tiles = scene.tilesOf(box2i::rectangle(301, 203, 88, 88));
+    const std::vector<box2i> tiles = Scene::tilesOf(box2i::rectangle(301, 203, 88, 88));
     for (auto _ : state) {
         scene.composite(tiles);
         benchmark::ClobberMemory();

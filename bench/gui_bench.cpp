@@ -59,7 +59,8 @@ private:
         const int cell = static_cast<int>(70 * unit);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const int column = x / cell, row = y / cell;
+                const int column = x / cell;
+                const int row = y / cell;
                 const float cx = (static_cast<float>(column) + 0.5f) * static_cast<float>(cell);
                 const float cy = (static_cast<float>(row) + 0.5f) * static_cast<float>(cell);
                 const float d = std::hypot(static_cast<float>(x) - cx, static_cast<float>(y) - cy);

@@ -26,6 +26,7 @@ namespace {
 // The size of the editor's skybox.
 constexpr int skyWidth = 1066;
 constexpr int skyHeight = 600;
+constexpr int horizonRow = skyHeight * 3 / 4; // where the ground starts, give or take 20 rows
 /// The editor's load flags for it: 8-bit RGBA, straight alpha, rows downward and contiguous.
 constexpr int skyFlags = 0x21A0C00;
 
@@ -44,7 +45,7 @@ std::vector<std::uint8_t> skyJpeg() {
             int rgb[3] = {static_cast<int>(70 + 90 * height + 80 * cloud * (1 - height)),
                           static_cast<int>(110 + 70 * height + 70 * cloud * (1 - height)),
                           static_cast<int>(200 - 40 * height + 40 * cloud * (1 - height))};
-            if (y > skyHeight * 3 / 4 + 20 * std::sin(x * 0.05)) {
+            if (y > horizonRow + 20 * std::sin(x * 0.05)) {
                 for (int& sample : rgb)
                     sample = sample / 3 + 20 + grain(random) * 3;
             }
@@ -86,7 +87,9 @@ void jpegSkyboxOurs(benchmark::State& state) {
 void jpegSkyboxStbImage(benchmark::State& state) {
     const std::vector<std::uint8_t>& jpeg = skybox();
     for (auto _ : state) {
-        int width = 0, height = 0, channels = 0;
+        int width = 0;
+        int height = 0;
+        int channels = 0;
         stbi_uc* pixels = stbi_load_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &width,
                                                 &height, &channels, 4);
         if (!pixels)

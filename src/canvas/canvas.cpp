@@ -73,8 +73,10 @@ void Canvas::fillStyle(CanvasGradient& g) noexcept {
         const float s = std::sqrt(q) * g.r2;
         fillKind = FillKind::elliptical;
         // The second axis is the first turned a quarter, scaled to the second radius.
-        const float ax = dx * length / q, ay = dy * length / q;
-        const float bx = dy * length / s, by = -dx * length / s;
+        const float ax = dx * length / q;
+        const float ay = dy * length / q;
+        const float bx = dy * length / s;
+        const float by = -dx * length / s;
         blitData.elliptical = {&g.gradient, g.x0, g.y0, ax, ay, bx, by};
         return;
     }
@@ -174,8 +176,9 @@ void Canvas::rect(float x, float y, float w, float h) noexcept {
     lineTo(x, y + h);
 }
 
-void Canvas::arc(float x, float y, float r, float a0, float a1, bool anticlockwise) noexcept {
-    float sweep = a1 - a0;
+void Canvas::arc(float x, float y, float r, float startAngle, float endAngle,
+                 bool anticlockwise) noexcept {
+    float sweep = endAngle - startAngle;
     if (!anticlockwise) {
         if (sweep >= twoPi) {
             sweep = fullTurn;
@@ -194,11 +197,11 @@ void Canvas::arc(float x, float y, float r, float a0, float a1, bool anticlockwi
         }
     }
 
-    lineTo(x + r * std::cos(a0), y + r * std::sin(a0));
-    const float e = a0 + sweep;
-    if (e == a0 || e - a0 == 0)
+    lineTo(x + r * std::cos(startAngle), y + r * std::sin(startAngle));
+    const float e = startAngle + sweep;
+    if (e == startAngle || e - startAngle == 0)
         return;
-    sweep = e - a0;
+    sweep = e - startAngle;
     if (!std::isfinite(sweep)) // a NaN or infinite angle: only the edge to the start
         return;
 
@@ -211,8 +214,8 @@ void Canvas::arc(float x, float y, float r, float a0, float a1, bool anticlockwi
     const float h = k * cubicCircleFactor * r;
     const float cosTheta = std::cos(theta);
     const float sinTheta = std::sin(theta);
-    float c = std::cos(a0);
-    float s = std::sin(a0);
+    float c = std::cos(startAngle);
+    float s = std::sin(startAngle);
     for (int i = 0; i < n; ++i) {
         // The unit vector is rotated step by step rather than recomputed.
         const float cNext = cosTheta * c - sinTheta * s;

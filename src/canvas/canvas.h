@@ -34,7 +34,7 @@ public:
 
     /// Binds the canvas to `image` and resets the state: identity transform, opaque black, an
     /// empty path clipped to the image, and the whole gradient pool free again.
-    void initialize(ImageRef<RGBA> image) noexcept;
+    void initialize(ImageRef<RGBA> target) noexcept;
 
     /// Both act in local coordinates, after the existing transform.
     void translate(float x, float y) noexcept;

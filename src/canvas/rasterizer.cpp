@@ -209,12 +209,18 @@ void Rasterizer::flatten(float x0, float y0, float x1, float y1, float x2, float
         intLineTo(toFixed(x3), toFixed(y3));
         return;
     }
-    const float x01 = (x0 + x1) * 0.5f, y01 = (y0 + y1) * 0.5f;
-    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
-    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
-    const float x012 = (x01 + x12) * 0.5f, y012 = (y01 + y12) * 0.5f;
-    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
-    const float xMid = (x012 + x123) * 0.5f, yMid = (y012 + y123) * 0.5f;
+    const float x01 = (x0 + x1) * 0.5f;
+    const float y01 = (y0 + y1) * 0.5f;
+    const float x12 = (x1 + x2) * 0.5f;
+    const float y12 = (y1 + y2) * 0.5f;
+    const float x23 = (x2 + x3) * 0.5f;
+    const float y23 = (y2 + y3) * 0.5f;
+    const float x012 = (x01 + x12) * 0.5f;
+    const float y012 = (y01 + y12) * 0.5f;
+    const float x123 = (x12 + x23) * 0.5f;
+    const float y123 = (y12 + y23) * 0.5f;
+    const float xMid = (x012 + x123) * 0.5f;
+    const float yMid = (y012 + y123) * 0.5f;
     flatten(x0, y0, x01, y01, x012, y012, xMid, yMid, depth + 1);
     flatten(xMid, yMid, x123, y123, x23, y23, x3, y3, depth + 1);
 }

@@ -116,7 +116,7 @@ public:
     vec2f currentPoint;
 
 private:
-    void addPiece(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb,
+    void addPiece(std::int64_t xt, std::int64_t yt, std::int64_t xb, std::int64_t yb,
                   int direction) noexcept;
     void addBorder(Vec<std::int32_t>& border, std::int64_t ya, std::int64_t yb,
                    int direction) noexcept;

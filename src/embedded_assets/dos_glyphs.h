@@ -362,7 +362,9 @@ constexpr void drawArt(DOSGlyphs& table, int firstCode, std::string_view art) {
 constexpr int centre = 3;
 
 constexpr void drawBox(DOSGlyphs& table, int code, Arms arms) {
-    Pixels singles = {}, doubles = {}, between = {};
+    Pixels singles = {};
+    Pixels doubles = {};
+    Pixels between = {};
     const int weights[4] = {arms.up, arms.down, arms.left, arms.right};
     for (int arm = 0; arm < 4; ++arm) {
         const int weight = weights[arm];
@@ -414,8 +416,14 @@ constexpr void drawBox(DOSGlyphs& table, int code, Arms arms) {
 // full block and its lower, left, right and upper halves.
 constexpr void drawShadesAndBlocks(DOSGlyphs& table) {
     constexpr int half = glyphSize / 2;
-    Pixels light = {}, medium = {}, dark = {}, full = {}, lower = {}, left = {}, right = {},
-           upper = {};
+    Pixels light = {};
+    Pixels medium = {};
+    Pixels dark = {};
+    Pixels full = {};
+    Pixels lower = {};
+    Pixels left = {};
+    Pixels right = {};
+    Pixels upper = {};
     for (int row = 0; row < glyphSize; ++row) {
         for (int column = 0; column < glyphSize; ++column) {
             const bool quarter = column % 4 == 2 * (row % 2);

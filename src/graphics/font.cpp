@@ -81,7 +81,10 @@ void Font::iterateCharacterPositions(std::string_view text, float fontSizePx, fl
         const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(ch));
 
         box2i box;
-        int x0, y0, x1, y1;
+        int x0;
+        int y0;
+        int x1;
+        int y1;
         if (stbtt_GetGlyphBox(&info, glyph, &x0, &y0, &x1, &y1) != 0)
             box = {layoutInt(std::floor(float(x0) * scale + xShift)),
                    layoutInt(std::floor(float(-y1) * scale + yShift)),

@@ -24,7 +24,7 @@ template <class Color>
 Owned<OwnedImage<Color>> takeOver(ocrin::Image& decoded, ocrin::PixelType type) noexcept {
     require(decoded.type == type && decoded.layers == 1 && decoded.pitch >= 0);
     Owned<OwnedImage<Color>> result = mallocNew<OwnedImage<Color>>();
-    Color* pixels = reinterpret_cast<Color*>(decoded.data);
+    auto* pixels = reinterpret_cast<Color*>(decoded.data);
     result->adoptBlock(decoded.width, decoded.height, decoded.pitch, pixels,
                        decoded.takeOwnedBlock());
     decoded.releasePixels();

@@ -188,7 +188,8 @@ Float4 Mipmap<Color>::cubicSample(int level, float x, float y) const noexcept
     const float sx = clampPosition(x * factor - 0.5f, -2, float(image.width));
     const float sy = clampPosition(y * factor - 0.5f, -2, float(image.height));
 
-    int columns[4], rows[4];
+    int columns[4];
+    int rows[4];
     for (int i = 0; i < 4; ++i) {
         columns[i] = std::clamp(static_cast<int>(sx + float(i - 1)), 0, image.width - 1);
         rows[i] = std::clamp(static_cast<int>(sy + float(i - 1)), 0, image.height - 1);

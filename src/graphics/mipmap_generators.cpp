@@ -89,8 +89,10 @@ void boxRowRGBA(const std::uint8_t* row0, const std::uint8_t* row1, std::uint8_t
     int x = x1;
     for (; x + 4 <= x2; x += 4) {
         // Source pixels 2x .. 2x + 7, two per register at 16 bits a channel, summed over the rows.
-        const __m128i a = load128(row0 + 8 * x), b = load128(row0 + 8 * x + 16);
-        const __m128i c = load128(row1 + 8 * x), d = load128(row1 + 8 * x + 16);
+        const __m128i a = load128(row0 + 8 * x);
+        const __m128i b = load128(row0 + 8 * x + 16);
+        const __m128i c = load128(row1 + 8 * x);
+        const __m128i d = load128(row1 + 8 * x + 16);
         const __m128i s0 = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero));
         const __m128i s1 = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero));
         const __m128i s2 = _mm_add_epi16(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(d, zero));
@@ -221,7 +223,9 @@ struct TenPixels {
 
 TenPixels widenTen(const std::uint8_t* source) noexcept {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i a = load128(source), b = load128(source + 16), c = load64(source + 32);
+    const __m128i a = load128(source);
+    const __m128i b = load128(source + 16);
+    const __m128i c = load64(source + 32);
     return {{_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
              _mm_unpackhi_epi8(b, zero), _mm_unpacklo_epi8(c, zero)}};
 }
@@ -273,7 +277,8 @@ struct TenSamples {
 
 TenSamples widenTen(const std::uint16_t* source) noexcept {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i a = load128(source), c = load32(source + 8);
+    const __m128i a = load128(source);
+    const __m128i c = load32(source + 8);
     return {
         {_mm_unpacklo_epi16(a, zero), _mm_unpackhi_epi16(a, zero), _mm_unpacklo_epi16(c, zero)}};
 }

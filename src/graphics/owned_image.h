@@ -53,7 +53,7 @@ public:
         borderSize = border;
         borderRightSize = borderRight;
 
-        const std::size_t alignment = static_cast<std::size_t>(rowAlignment);
+        const auto alignment = static_cast<std::size_t>(rowAlignment);
         const std::size_t rowBytes =
             roundUp(byteSizeOf<Color>(std::size_t(border) + width + borderRight), alignment);
         if (rowBytes > std::size_t(std::numeric_limits<std::int32_t>::max()))
@@ -77,6 +77,7 @@ public:
             outOfMemory();
         const auto start = reinterpret_cast<std::uintptr_t>(allocation) + border * sizeof(Color) +
                            border * rowBytes;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): aligning the pixels rounds their address
         firstPixel = reinterpret_cast<Color*>(roundUp(start, alignment));
     }
 

@@ -49,7 +49,8 @@ struct PixelBlend<L16> {
 /// and NaN is 0.
 template <class Color>
 std::uint32_t coverageToAlpha(float f) noexcept {
-    constexpr float m = float(PixelBlend<Color>::maxValue);
+    constexpr auto m = float(PixelBlend<Color>::maxValue);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
     return static_cast<std::uint32_t>(clampOrLow(f, 0, 1) * m + 0.5f);
 }
 

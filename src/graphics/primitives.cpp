@@ -68,7 +68,7 @@ bool spansFullTurn(float a0, float a1) noexcept {
 
 /// The columns or rows [floor(center - radius), floor(center + radius)] within [0, size).
 std::pair<int, int> spanAround(float center, float radius, int size) noexcept {
-    const float limit = float(size);
+    const auto limit = float(size);
     return {static_cast<int>(clampOrLow(std::floor(center - radius), 0, limit)),
             static_cast<int>(clampOrLow(std::floor(center + radius) + 1, 0, limit))};
 }
@@ -92,8 +92,10 @@ void aaFillRectFloat(ImageRef<Color> image, float x1, float y1, float x2, float 
     if (x1 == x2 || y1 == y2)
         return;
 
-    const int ix1 = floorToInt(x1), iy1 = floorToInt(y1);
-    const int ix2 = floorToInt(x2), iy2 = floorToInt(y2);
+    const int ix1 = floorToInt(x1);
+    const int iy1 = floorToInt(y1);
+    const int ix2 = floorToInt(x2);
+    const int iy2 = floorToInt(y2);
     const float left = float(ix1) - x1 + 1;
     const float top = float(iy1) - y1 + 1;
     const float right = x2 - float(ix2);
@@ -151,7 +153,8 @@ void horizontalSlope(ImageRef<L16> image, box2i rect, L16 left, L16 right) noexc
 
 void aaFillSector(ImageRef<RGBA> image, float centerX, float centerY, float innerRadius,
                   float outerRadius, float startAngle, float endAngle, RGBA color) noexcept {
-    float a0 = startAngle, a1 = endAngle;
+    float a0 = startAngle;
+    float a1 = endAngle;
     if (a0 == a1)
         return;
     if (a1 < a0)
@@ -232,9 +235,12 @@ void aaSoftDisc(ImageRef<L16> image, float centerX, float centerY, float innerRa
 
 void aaPutPixel(ImageRef<RGBA> image, float x, float y, RGBA color, int /*alpha*/) noexcept {
     // 8 fractional bits; the arithmetic shift floors negative positions.
-    const int fixedX = truncToInt(x * 256), fixedY = truncToInt(y * 256);
-    const int ix = fixedX >> 8, iy = fixedY >> 8;
-    const std::uint32_t fx = fixedX & 255, fy = fixedY & 255;
+    const int fixedX = truncToInt(x * 256);
+    const int fixedY = truncToInt(y * 256);
+    const int ix = fixedX >> 8;
+    const int iy = fixedY >> 8;
+    const std::uint32_t fx = fixedX & 255;
+    const std::uint32_t fy = fixedY & 255;
     blendPixelIfInside(image, ix, iy, color, ((255 - fx) * (255 - fy)) >> 8);
     blendPixelIfInside(image, ix, iy + 1, color, ((255 - fx) * fy) >> 8);
     blendPixelIfInside(image, ix + 1, iy, color, (fx * (255 - fy)) >> 8);

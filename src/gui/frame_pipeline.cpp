@@ -65,7 +65,7 @@ void reorderRow(RGBA* row, int count) noexcept {
     using Order = PixelOrder<format>;
     int x = 0;
     for (; x + 4 <= count; x += 4) {
-        __m128i* lanes = reinterpret_cast<__m128i*>(row + x);
+        auto* lanes = reinterpret_cast<__m128i*>(row + x);
         _mm_storeu_si128(lanes, Order::pixels(_mm_loadu_si128(lanes)));
     }
     for (; x < count; ++x) {

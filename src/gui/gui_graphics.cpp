@@ -13,7 +13,7 @@ GUIGraphics::GUIGraphics(SizeConstraints sizeConstraints, std::uint32_t flags, i
       pool(0, maxWorkers), pbrCompositor(buildCompositor({&pool})), uiContext(*this) {}
 
 GUIGraphics::~GUIGraphics() {
-    closeUI();
+    GUIGraphics::closeUI(); // a derived editor has closed its own part by now
     // The children may still use the context and the pool as they go.
     destroyChildren();
 }
@@ -23,7 +23,7 @@ void GUIGraphics::onScreenshot(ImageRef<RGBA>, WindowPixelFormat, ImageRef<RGBA>
 
 void* GUIGraphics::openUI(void* parentWindow, void*, IClient& hostClient, GraphicsBackend backend) {
     // One window at a time: a second one would run unseen.
-    closeUI();
+    GUIGraphics::closeUI(); // a derived editor has closed its own part by now
     const int backendValue = static_cast<int>(backend);
     require(backendValue >= 0 && backendValue <= static_cast<int>(GraphicsBackend::x11));
 

@@ -26,7 +26,7 @@ float ratio(int size, std::int32_t defaultSize) noexcept {
 /// The entries a list lets its users read: entry 0 alone when it claims none.
 std::span<const float> usedScales(const float (&list)[SizeConstraints::maxScales],
                                   std::int32_t count) noexcept {
-    return std::span(list, std::clamp(count, 1, SizeConstraints::maxScales));
+    return {list, std::size_t(std::clamp(count, 1, SizeConstraints::maxScales))};
 }
 
 /// The entry nearest to `target`, the earlier one on a tie.

@@ -45,7 +45,10 @@ std::uint8_t* frameChunk(std::uint8_t* out, const char* type, std::size_t dataBy
 }
 
 std::uint8_t paeth(int a, int b, int c) noexcept {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
     return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
@@ -181,7 +184,7 @@ EncodedPng encodePng(const PngPixels& pixels, const PngEncoding& encoding, int b
     std::free(zlib);
     out = frameChunk(out, "IDAT", std::size_t(zlibBytes));
     frameChunk(out, "IEND", 0);
-    return EncodedPng(file, length);
+    return {file, length};
 }
 
 } // namespace

@@ -43,7 +43,7 @@ void drawDOSText(ImageRef<RGBA> image, DOSFontType font, std::string_view text, 
     const float rounded = scale * dosGlyphSize + 0.5f;
     if (!(rounded >= 1)) // also refuses NaN
         return;
-    const std::int64_t cell = static_cast<std::int64_t>(std::min(rounded, largestCell));
+    const auto cell = static_cast<std::int64_t>(std::min(rounded, largestCell));
 
     const std::int64_t top = std::max<std::int64_t>(y, 0);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + cell, image.height);

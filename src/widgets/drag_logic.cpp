@@ -9,7 +9,7 @@
 namespace varno {
 
 double wheelTarget(Parameter& param, int notches, MouseState state, float notchesPerRange) {
-    if (IntegerParameter* p = param.as<IntegerParameter>()) {
+    if (auto* p = param.as<IntegerParameter>()) {
         // A step of 1 / (value count) in normalized terms falls short of one value and rounds
         // back for two-valued parameters; whole values always move.
         const double plain = double(p->value()) + notches;

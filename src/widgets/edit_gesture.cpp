@@ -7,9 +7,9 @@
 namespace varno {
 
 void setNormalizedFromGUI(Parameter& param, double normalized) {
-    if (FloatParameter* p = param.as<FloatParameter>())
+    if (auto* p = param.as<FloatParameter>())
         p->setFromGUINormalized(normalized);
-    else if (IntegerParameter* q = param.as<IntegerParameter>())
+    else if (auto* q = param.as<IntegerParameter>())
         q->setFromGUINormalized(normalized);
     else
         fatal();
@@ -17,36 +17,36 @@ void setNormalizedFromGUI(Parameter& param, double normalized) {
 
 void resetToDefaultFromGUI(Parameter& param) {
     // The setters hold the value to the range.
-    if (FloatParameter* p = param.as<FloatParameter>())
+    if (auto* p = param.as<FloatParameter>())
         p->setPlainFromGUI(p->defaultValue());
-    else if (IntegerParameter* q = param.as<IntegerParameter>())
+    else if (auto* q = param.as<IntegerParameter>())
         q->setPlainFromGUI(q->defaultValue());
     else
         fatal();
 }
 
 void invertFromGUI(Parameter& param) {
-    if (BoolParameter* p = param.as<BoolParameter>())
+    if (auto* p = param.as<BoolParameter>())
         p->setPlainFromGUI(!p->value());
-    else if (IntegerParameter* q = param.as<IntegerParameter>())
+    else if (auto* q = param.as<IntegerParameter>())
         q->setPlainFromGUI(q->value() != 0 ? 0 : 1);
     else
         fatal();
 }
 
 void resetSwitchToDefaultFromGUI(Parameter& param) {
-    if (BoolParameter* p = param.as<BoolParameter>())
+    if (auto* p = param.as<BoolParameter>())
         p->setPlainFromGUI(p->defaultValue());
-    else if (IntegerParameter* q = param.as<IntegerParameter>())
+    else if (auto* q = param.as<IntegerParameter>())
         q->setPlainFromGUI(q->defaultValue());
     else
         fatal();
 }
 
 bool switchIsOn(Parameter& param) {
-    if (BoolParameter* p = param.as<BoolParameter>())
+    if (auto* p = param.as<BoolParameter>())
         return p->value();
-    if (IntegerParameter* q = param.as<IntegerParameter>())
+    if (auto* q = param.as<IntegerParameter>())
         return q->value() != 0;
     fatal();
 }

@@ -187,6 +187,7 @@ void UIKnob::drawKnob(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA
     const Geometry g = geometry();
     const float R = g.radius;
     const float p = pushedAnimation;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
     const L16 capDepth{std::uint16_t((1 - p) * capDepthRest + p * capDepthPushed + 0.5f)};
     const std::uint8_t emissive = isDragged()     ? knobEmissiveDragged
                                   : mouseOverKnob ? knobEmissiveHovered
@@ -222,7 +223,7 @@ void UIKnob::drawKnob(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA
         paintRimmedDisc(m, cx, cy, R - bevelPixels, R, knobMaterial);
 
         for (int i = 0; i < numDots; ++i) {
-            const float o = float(piExtended * 2 * i / numDots);
+            const auto o = float(piExtended * 2 * i / numDots);
             const float a = float(valueAngle + piExtended / 2) + o;
             const float q = (1 - p) * dotPositionUnlit + p * dotPositionLit;
             const float dotX = cx + std::sin(a) * R * q;

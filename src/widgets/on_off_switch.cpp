@@ -58,11 +58,23 @@ void UIOnOffSwitch::onAnimate(double dt, double) {
         setDirtyWhole();
 }
 
+void UIOnOffSwitch::drawFace(ImageRef<RGBA> diffuse, ImageRef<RGBA> materialMap, box2i local,
+                             RGBA colour) const noexcept {
+    if (drawDiffuse)
+        fillBox(diffuse, local, colour);
+    else if (drawEmissive)
+        for (int y = local.y1; y < local.y2; ++y)
+            for (int x = local.x1; x < local.x2; ++x)
+                diffuse.at(x, y).a = colour.a;
+    if (drawMaterial)
+        fillBox(materialMap, local, material);
+}
+
 void UIOnOffSwitch::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
                               ImageRef<RGBA> materialMap, std::span<const box2i> dirtyRects) {
     const box2i p = position();
-    const float w = float(p.width());
-    const float h = float(p.height());
+    const auto w = float(p.width());
+    const auto h = float(p.height());
     const float t = animation;
 
     RGBA colour = mixTruncated(diffuseOff, diffuseOn, t);
@@ -82,17 +94,8 @@ void UIOnOffSwitch::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
         const ImageRef<L16> z = depth.crop(rect);
         const ImageRef<RGBA> m = materialMap.crop(rect);
         const box2i fill = inner.intersection(rect);
-        if (hasInner && !fill.empty()) {
-            const box2i local = fill.translate(-rect.x1, -rect.y1);
-            if (drawDiffuse)
-                fillBox(d, local, colour);
-            else if (drawEmissive)
-                for (int y = local.y1; y < local.y2; ++y)
-                    for (int x = local.x1; x < local.x2; ++x)
-                        d.at(x, y).a = colour.a;
-            if (drawMaterial)
-                fillBox(m, local, material);
-        }
+        if (hasInner && !fill.empty())
+            drawFace(d, m, fill.translate(-rect.x1, -rect.y1), colour);
         if (drawDepth) {
             if (drawDepthBase)
                 fillBox(z, z.bounds(), L16{depthBase});

@@ -57,6 +57,10 @@ protected:
     float animation = 0; // 0 off .. 1 on, eased
 
 private:
+    /// The inner rectangle's colour or glow, and its material, over `local` of one dirty area.
+    void drawFace(ImageRef<RGBA> diffuse, ImageRef<RGBA> materialMap, box2i local,
+                  RGBA colour) const noexcept;
+
     bool canBeClicked = true;            // false from a click to the end of the drag it starts
     EditGesture clickEdit;               // from the click to the end of its drag
     ParamBinding<UIOnOffSwitch> binding; // last: see ParamBinding

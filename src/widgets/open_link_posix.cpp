@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// NOLINTNEXTLINE(readability-redundant-declaration): not every unistd.h declares it
 extern char** environ;
 
 namespace varno {

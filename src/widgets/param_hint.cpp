@@ -75,8 +75,8 @@ void UIParamHint::onAnimate(double dt, double) {
 void UIParamHint::onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
                                     ImageRef<RGBA> material, ImageRef<L8> diffuseOpacity,
                                     ImageRef<L8> depthOpacity, ImageRef<L8> materialOpacity) {
-    const float W = float(diffuse.width);
-    const float H = float(diffuse.height);
+    const auto W = float(diffuse.width);
+    const auto H = float(diffuse.height);
     const float v = visibility;
     const float u = std::clamp(2 * v, 0.0f, 1.0f);     // the slide, first half of the fade
     const float s = std::clamp(2 * v - 1, 0.0f, 1.0f); // the plate, second half

@@ -41,6 +41,37 @@ void copyInto(Vec<T>& stored, std::span<const T> given) {
     std::copy(given.begin(), given.end(), stored.begin());
 }
 
+/// Raises `area` of a button by `depthOffset` and sets its glow to `emissive`, unless that is
+/// negative, which leaves the background's.
+void paintButtonArea(ImageRef<RGBA> diffuse, ImageRef<L16> depth, box2i area,
+                     std::int32_t depthOffset, int emissive) noexcept {
+    for (int y = area.y1; y < area.y2; ++y) {
+        if (depthOffset != 0) {
+            L16* z = depth.scanline(y);
+            for (int x = area.x1; x < area.x2; ++x)
+                z[x].l = std::uint16_t(z[x].l + depthOffset); // wraps at 16 bits
+        }
+        if (emissive >= 0) {
+            RGBA* d = diffuse.scanline(y);
+            for (int x = area.x1; x < area.x2; ++x)
+                d[x].a = std::uint8_t(emissive);
+        }
+    }
+}
+
+/// The value `step` places after `current` in `order`, wrapping round; from the first place when
+/// `current` is not in it.
+int stepInOrder(const Vec<int>& order, int current, int step) noexcept {
+    const int count = int(order.size());
+    if (count == 0)
+        return current;
+    int position = 0;
+    for (int p = 0; p < count; ++p)
+        if (order[std::size_t(p)] == current)
+            position = p;
+    return order[std::size_t((position + step + count) % count)];
+}
+
 } // namespace
 
 UIPushRadio::UIPushRadio(UIContext& context, Parameter& param, BoolParameter* enabler)
@@ -157,7 +188,7 @@ void UIPushRadio::onMouseMove(int x, int y, int, int, MouseState) {
 
 void UIPushRadio::select(int index) {
     const ScopedEdit edit(param());
-    if (IntegerParameter* p = param().as<IntegerParameter>())
+    if (auto* p = param().as<IntegerParameter>())
         p->setPlainFromGUI(std::clamp(p->min() + index, p->min(), p->max()));
     else
         param().as<BoolParameter>()->setPlainFromGUI(index != 0);
@@ -188,19 +219,8 @@ Click UIPushRadio::onMouseClick(int x, int y, MouseButton, bool, MouseState stat
 bool UIPushRadio::onMouseWheel(int, int, int, int wheelDeltaY, MouseState) {
     const int current = currentValue();
     const int step = wheelDeltaY > 0 ? -1 : wheelDeltaY < 0 ? 1 : 0;
-    int index = current;
-    if (visualOrder.size() == 0) {
-        index = (current + step + buttonCount) % buttonCount;
-    } else {
-        const int count = int(visualOrder.size());
-        int position = 0;
-        for (int p = 0; p < count; ++p)
-            if (visualOrder[std::size_t(p)] == current)
-                position = p;
-        position = (position + step + count) % count;
-        index = visualOrder[std::size_t(position)];
-    }
-    select(index);
+    select(visualOrder.size() == 0 ? (current + step + buttonCount) % buttonCount
+                                   : stepInOrder(visualOrder, current, step));
     followValue();
     if (forceEnableOnClick)
         condLogic.forceEnable();
@@ -255,19 +275,7 @@ void UIPushRadio::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRe
                 continue;
             const auto offset =
                 std::int32_t(float(selectedDepthOffset) * selectAnimation[std::size_t(i)]);
-            const int emissive = emissiveOf(i);
-            for (int y = area.y1; y < area.y2; ++y) {
-                if (offset != 0) {
-                    L16* z = depth.scanline(y);
-                    for (int x = area.x1; x < area.x2; ++x)
-                        z[x].l = std::uint16_t(z[x].l + offset); // wraps at 16 bits
-                }
-                if (emissive >= 0) {
-                    RGBA* d = diffuse.scanline(y);
-                    for (int x = area.x1; x < area.x2; ++x)
-                        d[x].a = std::uint8_t(emissive);
-                }
-            }
+            paintButtonArea(diffuse, depth, area, offset, emissiveOf(i));
         }
     }
 }

@@ -100,8 +100,9 @@ void UIRadioButtonSet::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
 }
 
 void UIRadioButtonSet::drawRow(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
-                               box2i rect, int row, int h, bool glows) const {
-    const box2i rowBox = box2i{0, row * h, position().width(), (row + 1) * h}.intersection(rect);
+                               box2i rect, int row, int rowHeight, bool glows) const {
+    const box2i rowBox =
+        box2i{0, row * rowHeight, position().width(), (row + 1) * rowHeight}.intersection(rect);
     if (rowBox.empty())
         return;
     for (int y = rowBox.y1; y < rowBox.y2; ++y)
@@ -110,8 +111,8 @@ void UIRadioButtonSet::drawRow(ImageRef<RGBA> diffuse, ImageRef<L16> depth, Imag
 
     // The marks are painted into the dirty rectangle only, in its own coordinates.
     const float r = discRadius;
-    const float cx = discCentreX * (float(h) * 0.5f) - float(rect.x1);
-    const float cy = float(row * h) + float(h) * 0.5f - float(rect.y1);
+    const float cx = discCentreX * (float(rowHeight) * 0.5f) - float(rect.x1);
+    const float cy = float(row * rowHeight) + float(rowHeight) * 0.5f - float(rect.y1);
     const ImageRef<RGBA> d = diffuse.crop(rect);
     const ImageRef<L16> z = depth.crop(rect);
     const ImageRef<RGBA> m = material.crop(rect);

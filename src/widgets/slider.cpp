@@ -122,7 +122,7 @@ void UISlider::onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
     const int w = diffuse.width;
     const int h = diffuse.height;
     const float p = pushedAnimation;
-    const float v = float(binding.normalized());
+    const auto v = float(binding.normalized());
     const bool dragged = isDragged();
 
     // Geometry, in pixels.
@@ -159,7 +159,8 @@ void UISlider::onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
         RGBA lit = v >= trailBase ? litTrailDiffuse : litTrailDiffuseBelow;
         if (dragged)
             lit.a = std::uint8_t(std::min(255, lit.a + lit.a / 2));
-        int yv, yb;
+        int yv;
+        int yb;
         if (trailFollowsHandle) {
             const auto rowOf = [&](float t) {
                 return truncToInt(float(hh) / 2 + float(travel + 4) * (1 - t) + 0.5f - 2);
@@ -167,7 +168,7 @@ void UISlider::onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
             yv = rowOf(v);
             yb = rowOf(trailBase);
         } else {
-            const float B = float(m + th);
+            const auto B = float(m + th);
             const auto rowOf = [&](float t) {
                 return truncToInt(B + (float(m) - B) * std::clamp(t, 0.0f, 1.0f) + 0.5f);
             };
@@ -182,15 +183,8 @@ void UISlider::onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
     const box2i handle = box2i::rectangle(roundToInt(float(w - hw) * 0.5f),
                                           roundToInt(float(travel) * (1 - v)), hw, hh);
     const bool hasArea = hh > 0 && hw > 0;
-    RGBA colour = handleDiffuse;
-    if (!trailFollowsHandle)
-        colour = dragged       ? handleDiffuseDragged
-                 : isHovered() ? handleDiffuseHovered
-                               : handleDiffuse;
-    else if (isHovered() && !dragged)
-        colour.a = std::uint8_t(std::min(255, colour.a + hoverGlow));
     if (hasArea)
-        fillBox(diffuse, handle.intersection(bounds), colour);
+        fillBox(diffuse, handle.intersection(bounds), handleColour(dragged));
     drawHandleDepth(depth, handle);
     if (hasArea) {
         fillBox(material, handle.intersection(bounds), handleMaterial);
@@ -198,6 +192,15 @@ void UISlider::onDrawBufferedPBR(ImageRef<RGBA> diffuse, ImageRef<L16> depth,
         fillMask(depthOpacity, handle);
         fillMask(materialOpacity, handle);
     }
+}
+
+RGBA UISlider::handleColour(bool dragged) const noexcept {
+    if (!trailFollowsHandle)
+        return dragged ? handleDiffuseDragged : isHovered() ? handleDiffuseHovered : handleDiffuse;
+    RGBA colour = handleDiffuse;
+    if (isHovered() && !dragged)
+        colour.a = std::uint8_t(std::min(255, colour.a + hoverGlow));
+    return colour;
 }
 
 void UISlider::drawHandleDepth(ImageRef<L16> depth, box2i handle) const noexcept {

@@ -73,6 +73,8 @@ private:
     /// Sets `v` and keeps what an integer parameter could not take, so small moves add up.
     void apply(double v);
     void drawHandleDepth(ImageRef<L16> depth, box2i handle) const noexcept;
+    /// The handle's colour, with its glow while hovered or dragged.
+    RGBA handleColour(bool dragged) const noexcept;
 
     DragCrosspoints crosspoints;
     double dragRemainder = 0; // normalized

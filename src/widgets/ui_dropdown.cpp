@@ -146,9 +146,13 @@ void UIDropdown::drawRow(ImageRef<RGBA> colour, ImageRef<L8> opacity, int row, i
                 to[x] = blendRounded(from[x], to[x]);
         }
 
-    if (drawText && item >= 0 && std::size_t(item) < labels.size())
-        fillText(colour, font, labels[std::size_t(item)], fontSize, 0, textColor, float(w / 2),
-                 float(row * h + h / 2), HorizontalAlignment::center, VerticalAlignment::center);
+    if (drawText && item >= 0 && std::size_t(item) < labels.size()) {
+        // The text is centred on whole pixels.
+        const int centreX = w / 2;
+        const int centreY = row * h + h / 2;
+        fillText(colour, font, labels[std::size_t(item)], fontSize, 0, textColor, float(centreX),
+                 float(centreY), HorizontalAlignment::center, VerticalAlignment::center);
+    }
 
     for (int y = box.y1; y < box.y2; ++y)
         std::fill_n(opacity.scanline(y) + box.x1, box.width(), L8{fill.a});

@@ -42,7 +42,7 @@ public:
     /// A picture with one band per value, one below the other, shown in the rows instead of the
     /// labels; null takes the picture away. It is resampled to the element at the next layout or
     /// draw.
-    void setImage(Owned<OwnedImage<RGBA>> image);
+    void setImage(Owned<OwnedImage<RGBA>> picture);
     bool isOpen() const noexcept { return open; }
 
     void reflow() override;

@@ -163,8 +163,11 @@ struct CapRotation {
 
     CapRotation(int w, int h, float valueAngle) noexcept {
         const int side = std::min(w, h);
-        cx = float(2 * ((w - side) / 2) + side - 1) * 0.5f;
-        cy = float(2 * ((h - side) / 2) + side - 1) * 0.5f;
+        // The square starts on a whole pixel.
+        const int left = (w - side) / 2;
+        const int top = (h - side) / 2;
+        cx = float(2 * left + side - 1) * 0.5f;
+        cy = float(2 * top + side - 1) * 0.5f;
         // The value's angle counts from the right; the cap's pointer is drawn straight up.
         const float a = valueAngle + std::numbers::pi_v<float> / 2;
         c = std::cos(a);
@@ -185,6 +188,67 @@ bool insideFrame(float u, float v, float width, float height) noexcept {
     return u >= 0.5f && u < width - 0.5f && v >= 0.5f && v < height - 0.5f;
 }
 
+/// Calls `visit(x, y, u, v)` for each pixel (x, y) of `dirtyRects` that `turn` takes, scaled by
+/// `scale`, to a point (u, v) inside a frame of `width` x `height`.
+template <class Visit>
+void forEachPixelInFrame(std::span<const box2i> dirtyRects, const CapRotation& turn, float scale,
+                         float width, float height, Visit&& visit) {
+    for (const box2i& rect : dirtyRects)
+        for (int y = rect.y1; y < rect.y2; ++y)
+            for (int x = rect.x1; x < rect.x2; ++x) {
+                float rx;
+                float ry;
+                turn.source(x, y, rx, ry);
+                const float u = scale * rx + width / 2;
+                const float v = scale * ry + height / 2;
+                if (insideFrame(u, v, width, height))
+                    visit(x, y, u, v);
+            }
+}
+
+/// The frames at (u, v), by cubic sampling if `sampling` asks for it, else bilinear.
+Float4 sampleFrames(const Mipmap<RGBA16>& frames, std::int32_t sampling, float u,
+                    float v) noexcept {
+    return sampling != 0 ? frames.cubicSample(0, u, v) : frames.linearSample(0, u, v);
+}
+
+/// Covers `d` with the 8-bit-scaled sample `p` by `coverage`, its alpha raised by `alphaBoost`.
+void cover(RGBA& d, Float4 p, std::uint32_t coverage, float alphaBoost) noexcept {
+    d = {coverByte(toByte(p[0] + 0.5f), d.r, coverage),
+         coverByte(toByte(p[1] + 0.5f), d.g, coverage),
+         coverByte(toByte(p[2] + 0.5f), d.b, coverage),
+         coverByte(toByte(p[3] + 0.5f + alphaBoost), d.a, coverage)};
+}
+
+/// Lays a premultiplied 16-bit sample `p` over `d`; its coverage glows at `emissive`.
+void blendDiffuse16(RGBA& d, Float4 p, std::uint32_t emissive) noexcept {
+    if (!(p[3] > 0)) // and when it is NaN
+        return;
+    const std::uint32_t a8 = toByte16(p[3]);
+    const std::uint32_t i = 255 - a8;
+    d = {overPremultiplied(toByte16(p[0]), d.r, i), overPremultiplied(toByte16(p[1]), d.g, i),
+         overPremultiplied(toByte16(p[2]), d.b, i),
+         std::uint8_t(std::min(a8 * emissive / 255 + d.a * i / 255, 255u))};
+}
+
+/// Lays a premultiplied 16-bit material sample `p` over `d`.
+void blendMaterial16(RGBA& d, Float4 p) noexcept {
+    if (!(p[3] > 0)) // and when it is NaN
+        return;
+    const std::uint32_t i = 255 - toByte16(p[3]);
+    d = {overPremultiplied(toByte16(p[0]), d.r, i), overPremultiplied(toByte16(p[1]), d.g, i),
+         overPremultiplied(toByte16(p[2]), d.b, i), std::uint8_t(d.a * i / 255)};
+}
+
+/// Lays a depth sample `p` (its height in lane 1, premultiplied; its coverage in lane 3) over `d`.
+void blendDepth16(L16& d, Float4 p) noexcept {
+    if (!(p[3] > 0)) // and when it is NaN
+        return;
+    const float z = (1 - p[3] * inverse65535) * float(d.l) + p[1];
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
+    d.l = std::uint16_t(std::clamp(z, 0.0f, 65535.0f) + 0.5f);
+}
+
 } // namespace
 
 void UIImageKnob::draw16(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
@@ -192,56 +256,21 @@ void UIImageKnob::draw16(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<R
     if (resizedWidth <= 0 || strip<RGBA16>(frames16).width == 0)
         return;
     const Mipmap<RGBA16>& frames = resizedImage16;
-    const float W = float(resizedWidth);
-    const float H = float(resizedHeight);
+    const auto W = float(resizedWidth);
+    const auto H = float(resizedHeight);
     const float f = resolutionFactor;
     const std::uint32_t E = emissive();
     const CapRotation turn(position().width(), position().height(), getValueAngle());
-    const auto sample = [&](std::int32_t sampling, float u, float v) {
-        return sampling != 0 ? frames.cubicSample(0, u, v) : frames.linearSample(0, u, v);
-    };
 
-    for (const box2i& rect : dirtyRects)
-        for (int y = rect.y1; y < rect.y2; ++y)
-            for (int x = rect.x1; x < rect.x2; ++x) {
-                float rx, ry;
-                turn.source(x, y, rx, ry);
-                const float u = f * rx + W / 2;
-                const float v = f * ry + H / 2;
-                if (!insideFrame(u, v, W, H))
-                    continue;
-                if (drawToDiffuse) {
-                    const Float4 p = sample(diffuseSampling, u, v);
-                    if (p[3] > 0) {
-                        const std::uint32_t a8 = toByte16(p[3]);
-                        const std::uint32_t i = 255 - a8;
-                        RGBA& d = diffuse.at(x, y);
-                        d = {overPremultiplied(toByte16(p[0]), d.r, i),
-                             overPremultiplied(toByte16(p[1]), d.g, i),
-                             overPremultiplied(toByte16(p[2]), d.b, i),
-                             std::uint8_t(std::min(a8 * E / 255 + d.a * i / 255, 255u))};
-                    }
-                }
-                if (drawToMaterial) {
-                    const Float4 p = sample(materialSampling, u + 2 * W, v);
-                    if (p[3] > 0) {
-                        const std::uint32_t i = 255 - toByte16(p[3]);
-                        RGBA& d = material.at(x, y);
-                        d = {overPremultiplied(toByte16(p[0]), d.r, i),
-                             overPremultiplied(toByte16(p[1]), d.g, i),
-                             overPremultiplied(toByte16(p[2]), d.b, i),
-                             std::uint8_t(d.a * i / 255)};
-                    }
-                }
-                if (drawToDepth) {
-                    const Float4 p = sample(depthSampling, u + W, v);
-                    if (p[3] > 0) {
-                        L16& d = depth.at(x, y);
-                        const float z = (1 - p[3] * inverse65535) * float(d.l) + p[1];
-                        d.l = std::uint16_t(std::clamp(z, 0.0f, 65535.0f) + 0.5f);
-                    }
-                }
-            }
+    forEachPixelInFrame(dirtyRects, turn, f, W, H, [&](int x, int y, float u, float v) {
+        if (drawToDiffuse)
+            blendDiffuse16(diffuse.at(x, y), sampleFrames(frames, diffuseSampling, u, v), E);
+        if (drawToMaterial)
+            blendMaterial16(material.at(x, y),
+                            sampleFrames(frames, materialSampling, u + 2 * W, v));
+        if (drawToDepth)
+            blendDepth16(depth.at(x, y), sampleFrames(frames, depthSampling, u + W, v));
+    });
 }
 
 void UIImageKnob::drawLegacy(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageRef<RGBA> material,
@@ -255,42 +284,23 @@ void UIImageKnob::drawLegacy(ImageRef<RGBA> diffuse, ImageRef<L16> depth, ImageR
     const std::uint32_t E = emissive();
     const CapRotation turn(w, h, getValueAngle());
 
-    for (const box2i& rect : dirtyRects)
-        for (int y = rect.y1; y < rect.y2; ++y)
-            for (int x = rect.x1; x < rect.x2; ++x) {
-                float rx, ry;
-                turn.source(x, y, rx, ry);
-                const float u = rx + float(w) / 2;
-                const float v = ry + float(h) / 2;
-                if (!insideFrame(u, v, float(w), float(h)))
-                    continue;
-                const float a = alphaTexture.linearSample(0, u, v);
-                if (!(a > 0))
-                    continue;
-                const std::uint32_t A = toByte16(a);
-                if (drawToDiffuse) {
-                    const Float4 p = diffuseTexture.linearSample(0, u, v);
-                    RGBA& d = diffuse.at(x, y);
-                    d = {coverByte(toByte(p[0] + 0.5f), d.r, A),
-                         coverByte(toByte(p[1] + 0.5f), d.g, A),
-                         coverByte(toByte(p[2] + 0.5f), d.b, A),
-                         coverByte(toByte(p[3] + 0.5f + float(E)), d.a, A)};
-                }
-                if (drawToMaterial) {
-                    const Float4 p = materialTexture.linearSample(0, u, v);
-                    RGBA& d = material.at(x, y);
-                    d = {coverByte(toByte(p[0] + 0.5f), d.r, A),
-                         coverByte(toByte(p[1] + 0.5f), d.g, A),
-                         coverByte(toByte(p[2] + 0.5f), d.b, A),
-                         coverByte(toByte(p[3] + 0.5f), d.a, A)};
-                }
-                if (drawToDepth) {
-                    const float t = a * inverse65535;
-                    L16& d = depth.at(x, y);
-                    const float z = (1 - t) * float(d.l) + t * depthTexture.linearSample(0, u, v);
-                    d.l = std::uint16_t(std::clamp(z + 0.5f, 0.0f, 65535.0f));
-                }
+    forEachPixelInFrame(
+        dirtyRects, turn, 1, float(w), float(h), [&](int x, int y, float u, float v) {
+            const float a = alphaTexture.linearSample(0, u, v);
+            if (!(a > 0))
+                return;
+            const std::uint32_t A = toByte16(a);
+            if (drawToDiffuse)
+                cover(diffuse.at(x, y), diffuseTexture.linearSample(0, u, v), A, float(E));
+            if (drawToMaterial)
+                cover(material.at(x, y), materialTexture.linearSample(0, u, v), A, 0);
+            if (drawToDepth) {
+                const float t = a * inverse65535;
+                L16& d = depth.at(x, y);
+                const float z = (1 - t) * float(d.l) + t * depthTexture.linearSample(0, u, v);
+                d.l = std::uint16_t(std::clamp(z + 0.5f, 0.0f, 65535.0f));
             }
+        });
 }
 
 } // namespace varno

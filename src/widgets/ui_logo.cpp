@@ -39,6 +39,7 @@ void UILogo::onDrawPBR(ImageRef<RGBA> diffuse, ImageRef<L16>, ImageRef<RGBA>,
         return;
     const float h = hover;
     const auto level =
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
         std::uint32_t(float(emissiveIdle) * (1 - h) + float(emissiveHovered) * h + 0.5f);
     const std::uint32_t base = std::uint32_t(emissiveBase) * 256 + 128;
 

@@ -18,7 +18,7 @@ namespace varno {
 class UILogo : public UIElement {
 public:
     /// Takes `picture` over; null shows nothing.
-    UILogo(UIContext& context, Owned<OwnedImage<RGBA>> picture);
+    UILogo(UIContext& context, Owned<OwnedImage<RGBA>> image);
 
     /// Opened on click; empty makes the logo inert, so that clicks reach what lies below.
     /// Borrowed: it must outlive the logo.

@@ -9,10 +9,6 @@ namespace {
 
 constexpr auto diagonalResizeCursor = MouseCursor::diagonalResize;
 
-int roundToPixel(int v) noexcept {
-    return static_cast<int>(static_cast<float>(v) + 0.5f);
-}
-
 } // namespace
 
 UIWindowResizer::UIWindowResizer(UIContext& context) : UIElement(context, flagRaw | flagAnimated) {
@@ -62,8 +58,8 @@ void UIWindowResizer::onMouseDrag(int, int, int dx, int dy, MouseState) {
     // From the size at the click plus the whole movement, so that a refused step loses no travel.
     accumulatedDrag.x += dx;
     accumulatedDrag.y += dy;
-    int width = roundToPixel(sizeAtDragStart.x + accumulatedDrag.x);
-    int height = roundToPixel(sizeAtDragStart.y + accumulatedDrag.y);
+    int width = sizeAtDragStart.x + accumulatedDrag.x;
+    int height = sizeAtDragStart.y + accumulatedDrag.y;
     context().getUINearestValidSize(&width, &height);
     if (!context().requestUIResize(width, height)) {
         refusedFlashLeft = refusedFlashDuration;

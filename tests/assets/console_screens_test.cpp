@@ -46,7 +46,8 @@ std::vector<std::uint8_t> inflateScreen(const std::vector<std::uint8_t>& file) {
     std::vector<std::uint8_t> out(le32(file, file.size() - 4));
     tinfl_decompressor inflater;
     tinfl_init(&inflater);
-    std::size_t in = file.size() - 18, produced = out.size();
+    std::size_t in = file.size() - 18;
+    std::size_t produced = out.size();
     const tinfl_status status =
         tinfl_decompress(&inflater, file.data() + 10, &in, out.data(), out.data(), &produced,
                          TINFL_FLAG_USING_NON_WRAPPING_OUTPUT_BUF);
@@ -98,7 +99,8 @@ TEST(ConsoleScreenFiles, AreBareGzipMembersOfOpaqueFullSizeLayers) {
             const std::size_t at = 8 + std::size_t(l) * layerBytes;
             EXPECT_EQ(le32(content, at), std::uint32_t(columns)) << "layer " << l;
             EXPECT_EQ(le32(content, at + 4), std::uint32_t(rows)) << "layer " << l;
-            int transparent = 0, wideCodes = 0;
+            int transparent = 0;
+            int wideCodes = 0;
             for (int x = 0; x < columns; ++x)
                 for (int y = 0; y < rows; ++y) {
                     const std::uint8_t* c = cellOf(content, l, x, y);
@@ -163,8 +165,8 @@ TEST(ConsoleScreenFiles, EditorScreensLeaveTheAppsTextsOnBarePaper) {
 // the file holds it: the glyph of its code and the first palette entry of each colour.
 void expectShownAsStored(halvex::TM_Console& console, const std::vector<std::uint8_t>& content,
                          int layer) {
-    const auto& palette = halvex::PALETTE_DATA[editorPalette];
-    const auto indexOf = [&palette](const std::uint8_t* rgb) {
+    const auto indexOf = [](const std::uint8_t* rgb) {
+        const auto& palette = halvex::PALETTE_DATA[editorPalette];
         const std::uint32_t colour =
             std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | rgb[2];
         for (int i = 0; i < 16; ++i)
@@ -176,7 +178,8 @@ void expectShownAsStored(halvex::TM_Console& console, const std::vector<std::uin
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns; ++x) {
             const std::uint8_t* c = cellOf(content, layer, x, y);
-            const int fg = indexOf(c + 4), bg = indexOf(c + 7);
+            const int fg = indexOf(c + 4);
+            const int bg = indexOf(c + 7);
             const halvex::TM_CharData& shown = console.cell(x, y);
             if (fg < 0 || bg < 0 || shown.glyph != halvex::CP437_TO_UNICODE[c[0]] ||
                 shown.color != bg * 16 + fg)

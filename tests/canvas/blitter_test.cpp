@@ -67,8 +67,8 @@ RGBA referenceColor(Scene& s, int px, int py) {
         return unpackRGBA(s.color.color);
     const std::span<const std::uint32_t> table = s.gradient.getLookup();
     const int length = int(table.size());
-    const float x = float(px);
-    const float y = float(py);
+    const auto x = float(px);
+    const auto y = float(py);
     float index = 0;
     if (s.kind == PaintKind::linear) {
         const LinearBlit& b = s.linear;
@@ -211,8 +211,8 @@ Row randomRow(std::mt19937& random) {
     row.clipLeft = std::uniform_int_distribution<int>(0, row.clipRight)(random);
     row.x0 = row.clipLeft & ~3;
     row.x1 = (row.clipRight + 3) & ~3;
-    row.deltas.assign(std::size_t(row.x1 + 4), 0);
-    row.mask.assign(std::size_t(row.x1 / 256 + 2), 0);
+    row.deltas.assign(std::size_t(row.x1) + 4, 0);
+    row.mask.assign(std::size_t(row.x1) / 256 + 2, 0);
 
     static constexpr std::int32_t levels[] = {0,     127,    128,   -127,   -128,   16384,
                                               32640, 32641,  32767, 32768,  -32768, -32641,

@@ -196,7 +196,8 @@ TEST(Canvas, SmallCircleOnAPixelCornerIsSymmetric) {
 TEST(Canvas, EllipticalGradientFollowsItsFormula) {
     // Axes of 10 and 5 pixels around (12.5, 8); the strips' stops give a table of 240 entries,
     // and a pixel's entry is trunc(240 |((x - cx) / 10, (y - cy) / 5)|), clamped.
-    const float cx = 12.5f, cy = 8;
+    const float cx = 12.5f;
+    const float cy = 8;
     Picture picture(28, 16, {40, 80, 120, 255});
     const std::vector<RGBA> background = picture.pixels;
     Canvas canvas;
@@ -215,7 +216,7 @@ TEST(Canvas, EllipticalGradientFollowsItsFormula) {
         for (int x = 4; x < 24; ++x) { // runs inside the rectangle: coverage 65535
             const double index = 240 * std::hypot((x - double(cx)) / 10, (y - double(cy)) / 5);
             const RGBA c = unpackRGBA(table[std::min<std::size_t>(std::size_t(index), 239)]);
-            const RGBA d = background[std::size_t(y * 28 + x)];
+            const RGBA d = background[std::size_t(y) * 28 + std::size_t(x)];
             ASSERT_NEAR(picture.at(x, y).r, chunkValue(d.r, c.r, c.a, 65535), 1) << x << ", " << y;
             ASSERT_NEAR(picture.at(x, y).b, chunkValue(d.b, c.b, c.a, 65535), 1) << x << ", " << y;
         }
@@ -302,7 +303,8 @@ TEST(Canvas, PooledGradientsAreHandedOutInOrderAndReused) {
 /// dots and boxes.
 void drawDisplay(Canvas& canvas, ImageRef<RGBA> image, float phase) {
     canvas.initialize(image);
-    const float w = float(image.width), h = float(image.height);
+    const auto w = float(image.width);
+    const auto h = float(image.height);
     CanvasGradient& glow =
         canvas.createEllipticalGradient(0.5f * w, 0.5f * h, 1.1f * w, 0.5f * h, 0.6f * w);
     glow.addColorStop(0, RGBA{255, 255, 255, 240});
@@ -323,11 +325,16 @@ void drawDisplay(Canvas& canvas, ImageRef<RGBA> image, float phase) {
     canvas.fill();
 
     canvas.fillStyle(RGBA{255, 170, 40, 255});
-    float px = 0, py = band(0) + 20;
+    float px = 0;
+    float py = band(0) + 20;
     for (int j = 1; j < points; ++j) {
-        const float x = float(j) * step, y = band(j) * 0.5f + 0.3f * h;
-        const float dx = x - px, dy = y - py, length = std::hypot(dx, dy);
-        const float nx = 0.75f * dy / length, ny = -0.75f * dx / length;
+        const float x = float(j) * step;
+        const float y = band(j) * 0.5f + 0.3f * h;
+        const float dx = x - px;
+        const float dy = y - py;
+        const float length = std::hypot(dx, dy);
+        const float nx = 0.75f * dy / length;
+        const float ny = -0.75f * dx / length;
         canvas.beginPath();
         canvas.moveTo(px + nx, py + ny);
         canvas.lineTo(px - nx, py - ny);

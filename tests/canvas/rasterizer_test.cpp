@@ -29,6 +29,7 @@ void addPolygon(Rasterizer& r, std::span<const vec2f> points) {
 
 CoverageCapture rasterizePolygon(std::span<const vec2f> points, int width, int height) {
     Rasterizer r;
+    // NOLINTNEXTLINE(readability-suspicious-call-argument): from 0, the right edge is the width
     r.initialise(0, 0, width, height);
     addPolygon(r, points);
     CoverageCapture capture(width, height);
@@ -119,7 +120,10 @@ TEST(Rasterizer, NearlyVerticalEdgeStaysExact) {
 TEST(Rasterizer, FlattenedCircleHasTheCirclesArea) {
     // Four cubics with arms of 0.5523 r. Flattening keeps each piece within about a quarter
     // pixel of its chord, inside the curve, which loses well under 1% of the area at r = 20.
-    const float cx = 25.3f, cy = 24.7f, r = 20, k = 0.5522847f * r;
+    const float cx = 25.3f;
+    const float cy = 24.7f;
+    const float r = 20;
+    const float k = 0.5522847f * r;
     Rasterizer raster;
     raster.initialise(0, 0, 52, 52);
     raster.start = raster.current = {toFixed(cx + r), toFixed(cy)};

@@ -24,7 +24,8 @@ Bytes encodePng(const std::string& netpbmHeader, const Bytes& samples, int colou
                 int bitDepth) {
     const std::string stem = testing::TempDir() + "loader_" +
                              testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string raw = stem + ".pnm", png = stem + ".png";
+    const std::string raw = stem + ".pnm";
+    const std::string png = stem + ".png";
     {
         std::ofstream file(raw, std::ios::binary);
         file << netpbmHeader;

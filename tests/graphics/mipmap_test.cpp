@@ -89,6 +89,7 @@ int alphaCoverageByDefinition(ImageRef<RGBA> source, int x, int y, int c) {
             const double v = channel(p, c) / 255.0;
             sum += c == 3 ? a : a * v * v;
         }
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
     return static_cast<int>(255 * sum / 4 + 0.5);
 }
 
@@ -142,7 +143,8 @@ TEST(MipmapGenerators, AlphaCoverageBoxWeightsColourByAlphaSquaredAndPremultipli
          {0, 0, 0, 0}}, // colour without emissive counts for nothing
     };
     for (const auto& c : cases) {
-        OwnedImage<RGBA> source, destination;
+        OwnedImage<RGBA> source;
+        OwnedImage<RGBA> destination;
         source.setSize(2, 2);
         destination.setSize(1, 1);
         for (int i = 0; i < 4; ++i)

@@ -88,7 +88,7 @@ struct BorderFixture {
     std::uint16_t& at(int x, int y) { return image.imageRef().at(x, y).l; }
 
     /// The border pixel (x, y) should hold the inner pixel nearest to it.
-    std::uint16_t nearestInner(int x, int y) const {
+    static std::uint16_t nearestInner(int x, int y) {
         x = std::clamp(x, 0, width - 1);
         y = std::clamp(y, 0, height - 1);
         return static_cast<std::uint16_t>(100 + 10 * y + x);
@@ -97,25 +97,25 @@ struct BorderFixture {
 
 TEST(OwnedImage, ReplicatingTheWholeImageFillsTheBorderFrameWithCorners) {
     BorderFixture f;
-    f.image.replicateBordersTouching({0, 0, f.width, f.height});
-    for (int y = -1; y <= f.height; ++y)
-        for (int x = -1; x < f.width + 2; ++x)
+    f.image.replicateBordersTouching({0, 0, BorderFixture::width, BorderFixture::height});
+    for (int y = -1; y <= BorderFixture::height; ++y)
+        for (int x = -1; x < BorderFixture::width + 2; ++x)
             EXPECT_EQ(f.at(x, y), f.nearestInner(x, y)) << x << ", " << y;
 }
 
 TEST(OwnedImage, ReplicationChangesOnlyTheBorderNextToTheRectangle) {
     BorderFixture middle;
     middle.image.replicateBordersTouching({1, 1, 4, 3});
-    for (int y = -1; y <= middle.height; ++y)
-        for (int x = -1; x < middle.width + 2; ++x)
-            if (x < 0 || x >= middle.width || y < 0 || y >= middle.height) {
+    for (int y = -1; y <= BorderFixture::height; ++y)
+        for (int x = -1; x < BorderFixture::width + 2; ++x)
+            if (x < 0 || x >= BorderFixture::width || y < 0 || y >= BorderFixture::height) {
                 EXPECT_EQ(middle.at(x, y), 1) << x << ", " << y;
             }
 
     // Touching the top edge only, columns 1 and 2: the row above gets those columns.
     BorderFixture top;
     top.image.replicateBordersTouching({1, 0, 3, 2});
-    for (int x = -1; x < top.width + 2; ++x)
+    for (int x = -1; x < BorderFixture::width + 2; ++x)
         EXPECT_EQ(top.at(x, -1), x == 1 || x == 2 ? top.nearestInner(x, -1) : 1) << x;
     EXPECT_EQ(top.at(-1, 0), 1);
 

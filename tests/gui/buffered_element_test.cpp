@@ -143,7 +143,8 @@ TEST_F(Buffered, AMarkThatArrivesDuringTheRedrawSurvives) {
 TEST_F(Buffered, PBRBuffersBlendEachMapByItsOwnMask) {
     PBRPatch& e = gui->addChild(mallocNew<PBRPatch>(gui->context()));
     e.setPosition({0, 0, 4, 2});
-    OwnedImage<RGBA> diffuse, material;
+    OwnedImage<RGBA> diffuse;
+    OwnedImage<RGBA> material;
     OwnedImage<L16> depth;
     for (auto* image : {&diffuse, &material})
         image->setSize(4, 2);

@@ -34,8 +34,10 @@ std::vector<int> unionOf(std::span<const box2i> boxes) {
 
 box2i randomBox(std::mt19937& random) {
     std::uniform_int_distribution<int> coordinate(0, gridSide);
-    const int xa = coordinate(random), xb = coordinate(random);
-    const int ya = coordinate(random), yb = coordinate(random);
+    const int xa = coordinate(random);
+    const int xb = coordinate(random);
+    const int ya = coordinate(random);
+    const int yb = coordinate(random);
     return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 

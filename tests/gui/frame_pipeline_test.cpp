@@ -55,7 +55,8 @@ TEST(Frame, FirstFramePaintsTheWholeLitScene) {
     // The glowing bar (40, 300 to 240, 316) is cyan, and so is the panel just below it.
     const RGBA bar = colourOf(window.at(140, 308));
     EXPECT_GT(bar.b + bar.g, 2 * bar.r + 200);
-    const RGBA belowBar = colourOf(window.at(140, 322)), farBelow = colourOf(window.at(140, 380));
+    const RGBA belowBar = colourOf(window.at(140, 322));
+    const RGBA farBelow = colourOf(window.at(140, 380));
     EXPECT_GT(belowBar.b, farBelow.b + 20);
     // The dome (centre 105, 155) is red, lit from above and shaded below.
     const RGBA dome = colourOf(window.at(105, 140));
@@ -108,8 +109,10 @@ TEST(Frame, AWindowSmallerThanTheSmallestUIShowsItsTopLeft) {
 /// What the incremental frame must have recomputed: the PBR changes grown by the margin, the
 /// raw ones as they are.
 bool mustBeRecomputed(int x, int y) {
-    const box2i dome{40, 90, 170, 220}, button{420, 110, 510, 200};
-    const box2i badgeBefore{380, 280, 560, 370}, badgeAfter{370, 284, 550, 374};
+    const box2i dome{40, 90, 170, 220};
+    const box2i button{420, 110, 510, 200};
+    const box2i badgeBefore{380, 280, 560, 370};
+    const box2i badgeAfter{370, 284, 550, 374};
     constexpr int margin = 20;
     const auto grownBy = [](box2i b, int m) {
         return box2i{b.x1 - m, b.y1 - m, b.x2 + m, b.y2 + m};
@@ -207,7 +210,9 @@ TEST(Frame, PixelFormatsOrderTheBytesAndMakeThemOpaque) {
                                                RGBA{10, 20, 30, 255}})[f]);
     }
     for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-        const RGBA bgra = pictures[0][i], argb = pictures[1][i], rgba = pictures[2][i];
+        const RGBA bgra = pictures[0][i];
+        const RGBA argb = pictures[1][i];
+        const RGBA rgba = pictures[2][i];
         ASSERT_EQ(rgba, (RGBA{bgra.b, bgra.g, bgra.r, 255})) << i;
         ASSERT_EQ(argb, (RGBA{255, bgra.b, bgra.g, bgra.r})) << i;
     }
@@ -348,7 +353,8 @@ private:
 
 TEST(FrameBatches, ElementsApartShareABatchAndOverlappingOnesWaitByZOrder) {
     Owned<GUIGraphics> gui = mallocNew<GUIGraphics>(test::editorConstraints(), 0, 3);
-    std::atomic<int> arrived = 0, clock = 0;
+    std::atomic<int> arrived = 0;
+    std::atomic<int> clock = 0;
     auto& left = gui->addChild(mallocNew<Rendezvous>(gui->context(), arrived, UIElement::flagPBR));
     auto& right = gui->addChild(mallocNew<Rendezvous>(gui->context(), arrived, UIElement::flagPBR));
     left.setPosition({0, 0, 100, 100});

@@ -146,8 +146,8 @@ public:
         const float h = float(position().height());
         const RGBA paint = colour;
         for (const box2i& r : rects) {
-            const float ox = float(r.x1);
-            const float oy = float(r.y1);
+            const auto ox = float(r.x1);
+            const auto oy = float(r.y1);
             aaFillRectFloat(image.crop(r), 0.5f - ox, 0.5f - oy, w - 0.5f - ox, h - 0.5f - oy,
                             paint, 0.6f);
         }

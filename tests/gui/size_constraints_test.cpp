@@ -150,7 +150,8 @@ TEST(SizeConstraintsDeathTest, UnknownKindStopsTheProgram) {
     SizeConstraints c;
     c.kind = 4;
     EXPECT_DEATH(c.isResizable(), "");
-    int w = 1, h = 1;
+    int w = 1;
+    int h = 1;
     EXPECT_DEATH(c.getNearestValidSize(&w, &h), "");
 }
 

@@ -82,7 +82,8 @@ TEST_F(OpenEditor, SizesAndResizability) {
     EXPECT_EQ(context().getUISizeInPixelsLogical(), (vec2i{1000, 600}));
     EXPECT_EQ(context().getUISizeInPixelsPhysical(), (vec2i{1000, 600}));
     EXPECT_TRUE(context().isUIResizable());
-    int width = 700, height = 500;
+    int width = 700;
+    int height = 500;
     context().getUINearestValidSize(&width, &height);
     EXPECT_EQ(width, 704);
     EXPECT_EQ(height, 548);

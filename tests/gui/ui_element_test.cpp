@@ -28,7 +28,7 @@ protected:
 
     Log take() { return std::exchange(log, {}); }
 
-    std::vector<box2i> drain(DirtyRectList& list) {
+    static std::vector<box2i> drain(DirtyRectList& list) {
         Vec<box2i> pulled;
         list.pullAllRectangles(pulled);
         return {pulled.begin(), pulled.end()};
@@ -161,7 +161,8 @@ TEST_F(ElementTree, RenderRawHandsOverTheVisiblePartOnly) {
 TEST_F(ElementTree, DefaultPBRDrawingIsACheckerboard) {
     UIElement& plain = gui->addChild(mallocNew<UIElement>(context(), UIElement::flagPBR));
     plain.setPosition({0, 0, 20, 20});
-    OwnedImage<RGBA> diffuse, material;
+    OwnedImage<RGBA> diffuse;
+    OwnedImage<RGBA> material;
     OwnedImage<L16> depth;
     for (auto* image : {&diffuse, &material})
         image->setSize(20, 20);

@@ -112,8 +112,8 @@ public:
         const float h = float(position().height());
         const RGBA colour = focused ? focusedPadColour : padColour;
         for (const box2i& area : rects) {
-            const float ox = float(area.x1);
-            const float oy = float(area.y1);
+            const auto ox = float(area.x1);
+            const auto oy = float(area.y1);
             const ImageRef<L16> z = depth.crop(area);
             aaFillRectFloat(diffuse.crop(area), 2 - ox, 2 - oy, w - 2 - ox, h - 2 - oy, colour,
                             1.0f);
@@ -173,7 +173,7 @@ public:
     void onDrawRaw(ImageRef<RGBA> image, std::span<const box2i> rects) override {
         // Drawn at the default size, scaled to the element's.
         const float scale = float(position().width()) / float(badgeArea.width());
-        const float c = float(badgeCentre.x);
+        const auto c = float(badgeCentre.x);
         const float turn = angle;
         const auto at = [&](float radius, float a) {
             return vec2f{c + radius * std::cos(turn + a), c + radius * std::sin(turn + a)};

@@ -11,14 +11,15 @@
 #include <limits>
 #include <sstream>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+// NOLINTNEXTLINE(readability-redundant-declaration): not every unistd.h declares it
 extern char** environ;
 
 namespace test {
@@ -191,6 +192,7 @@ HostWindow::~HostWindow() {
 }
 
 void* HostWindow::handle() const {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): hosts take the window id as a pointer
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
 }
 

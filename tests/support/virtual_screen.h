@@ -12,7 +12,8 @@
 // side of things (a parent window on a connection of the test's own) and the tools that act on
 // it as a person would: xdotool for input, xwd for screenshots.
 
-typedef struct _XDisplay Display; // as Xlib declares it, without its macros
+// As Xlib declares it, without its macros.
+using Display = struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's name
 
 namespace test {
 

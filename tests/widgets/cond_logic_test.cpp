@@ -34,18 +34,18 @@ SizeConstraints oneSize() {
 
 /// Sets a plain value exactly, as an edit in another widget would.
 void setPlain(Parameter& parameter, double plain) {
-    if (FloatParameter* p = parameter.as<FloatParameter>())
+    if (auto* p = parameter.as<FloatParameter>())
         p->setPlainFromGUI(plain);
-    else if (IntegerParameter* i = parameter.as<IntegerParameter>())
+    else if (auto* i = parameter.as<IntegerParameter>())
         i->setPlainFromGUI(static_cast<int>(plain));
     else
         parameter.as<BoolParameter>()->setPlainFromGUI(plain != 0);
 }
 
 double plainOf(Parameter& parameter) {
-    if (FloatParameter* p = parameter.as<FloatParameter>())
+    if (auto* p = parameter.as<FloatParameter>())
         return p->value();
-    if (IntegerParameter* i = parameter.as<IntegerParameter>())
+    if (auto* i = parameter.as<IntegerParameter>())
         return i->value();
     return parameter.as<BoolParameter>()->value() ? 1 : 0;
 }

@@ -27,13 +27,13 @@ TEST(GreyedColour, IsAQuarterOfTheSumWithAlphaKept) {
 class Conditional : public test::WidgetBench {
 protected:
     UICondKnob& knob() {
-        UICondKnob& k = place<UICondKnob>({0, 0, 100, 100}, client.amount());
+        auto& k = place<UICondKnob>({0, 0, 100, 100}, client.amount());
         k.addCondition(client.power(), 1);
         hostLog();
         return k;
     }
     UICondSwitch& rocker() {
-        UICondSwitch& s = place<UICondSwitch>({150, 20, 180, 80}, client.pair());
+        auto& s = place<UICondSwitch>({150, 20, 180, 80}, client.pair());
         s.addCondition(client.power(), 1);
         hostLog();
         return s;
@@ -116,7 +116,7 @@ TEST_F(Conditional, ABlockingKnobLetsClicksThroughWhileDisabled) {
 }
 
 TEST_F(Conditional, ASwitchStartsEnabledAndEnablesItsRulesWhenTouched) {
-    UICondSwitch& free = place<UICondSwitch>({100, 0, 140, 20}, client.power());
+    auto& free = place<UICondSwitch>({100, 0, 140, 20}, client.power());
     EXPECT_TRUE(free.isEnabled()) << "no rule";
     free.setVisible(false);
 
@@ -155,9 +155,9 @@ TEST_F(Conditional, ASwitchDrawsTheDisabledColoursWhileItsRuleFails) {
 }
 
 TEST_F(Conditional, ASliderAndALampFollowTheirRules) {
-    UICondSlider& slider = place<UICondSlider>({110, 0, 130, 100}, client.amount());
+    auto& slider = place<UICondSlider>({110, 0, 130, 100}, client.amount());
     slider.condLogic.add({Condition::Type::equal, &client.power(), 1});
-    UICondLED& lamp = place<UICondLED>({140, 0, 150, 10});
+    auto& lamp = place<UICondLED>({140, 0, 150, 10});
     lamp.condLogic.add({Condition::Type::equal, &client.power(), 1});
     const auto lampColour = [&] {
         test::PBRMaps maps(200, 100);

@@ -63,7 +63,9 @@ TEST(DOSFont, BlocksAndShadesCoverTheirShareOfTheCell) {
         {0xDC, 32, 0, 16}, {0xDD, 32, 16, 32}, {0xDE, 32, 16, 0},  {0xDF, 32, 32, 16},
     };
     for (const auto& c : cases) {
-        int total = 0, top = 0, left = 0;
+        int total = 0;
+        int top = 0;
+        int left = 0;
         for (int row = 0; row < 8; ++row) {
             for (int column = 0; column < 8; ++column) {
                 const int ink = inked(std::uint8_t(c.code), row, column) ? 1 : 0;
@@ -92,7 +94,8 @@ unsigned edge(int code, int side) {
 TEST(DOSFont, LineDrawingMeetsItsNeighboursAtEveryEdge) {
     // A single line crosses an edge at its fourth pixel and a double line at the third and the
     // fifth, so that any two glyphs put side by side join up.
-    const unsigned single = 0b00010000, twin = 0b00101000;
+    const unsigned single = 0b00010000;
+    const unsigned twin = 0b00101000;
     for (int code = 0xB3; code <= 0xDA; ++code) {
         int arms = 0;
         for (int side = 0; side < 4; ++side) {
@@ -138,7 +141,8 @@ TEST(DrawDOSText, ScaledCellsShowTheNearestGlyphPixel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale);
         const int cell = int(c.glyphPixel.size());
-        const int x = 3, y = 2;
+        const int x = 3;
+        const int y = 2;
         Picture picture(x + cell * int(text.size()) + 5, y + cell + 4);
         drawDOSText(picture.ref(), DOSFontType::small, text, black, x, y, c.scale);
 

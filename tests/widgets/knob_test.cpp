@@ -154,11 +154,12 @@ TEST_F(Knob, DestroyedInTheMiddleOfADragItEndsItsGesture) {
 }
 
 TEST_F(Knob, DrawingInPiecesGivesTheSamePixelsAsDrawingWhole) {
-    UIKnob& knob = place<UIKnob>({30, 0, 130, 90}, client.amount()); // wider than high
+    auto& knob = place<UIKnob>({30, 0, 130, 90}, client.amount()); // wider than high
     knob.numDots = 5;
     knob.dotRadiusLeading = 0.2f;
     client.amount().setFromHost(0.6);
-    test::PBRMaps whole(200, 100), pieces(200, 100);
+    test::PBRMaps whole(200, 100);
+    test::PBRMaps pieces(200, 100);
     whole.draw(knob);
     const box2i cuts[] = {{30, 0, 77, 41}, {77, 0, 130, 41}, {30, 41, 130, 90}};
     pieces.draw(knob, cuts);

@@ -61,7 +61,8 @@ TEST_F(Switch, IntegerParameterGoesFromAnyOnValueToZeroAndBackToOne) {
 
 TEST_F(Switch, RampIsFlatHalfwayAndTiltsTheOtherWayWhenOn) {
     UIOnOffSwitch& sw = switchOf(client.power());
-    OwnedImage<RGBA> diffuse, material;
+    OwnedImage<RGBA> diffuse;
+    OwnedImage<RGBA> material;
     OwnedImage<L16> depth;
     for (auto* image : {&diffuse, &material})
         image->setSize(40, 80);
@@ -103,7 +104,8 @@ TEST_F(Switch, WithoutDiffuseOnlyTheGlowChanges) {
     sw.drawDiffuse = false;
     client.power().setFromHost(1);
     animate(10);
-    OwnedImage<RGBA> diffuse, material;
+    OwnedImage<RGBA> diffuse;
+    OwnedImage<RGBA> material;
     OwnedImage<L16> depth;
     for (auto* image : {&diffuse, &material})
         image->setSize(40, 80);

@@ -87,9 +87,9 @@ TEST_F(Hint, TakesNoPointerEvents) {
 }
 
 TEST_F(Hint, TextIsTheValueABlankAndTheUnitCutToItsBuffer) {
-    SeenHint& plain = place<SeenHint>({0, 0, 10, 10}, client.steps());
+    auto& plain = place<SeenHint>({0, 0, 10, 10}, client.steps());
     EXPECT_EQ(plain.paramString(), "2 ");
-    SeenHint& verbose = place<SeenHint>({0, 0, 10, 10}, client.verbose());
+    auto& verbose = place<SeenHint>({0, 0, 10, 10}, client.verbose());
     const std::string_view text = verbose.paramString();
     EXPECT_EQ(text.size(), 255u);
     EXPECT_THAT(std::string(text), testing::StartsWith("0.50 uuu"));
@@ -106,7 +106,8 @@ TEST_F(Hint, DrawsItsPlateWithOrWithoutAFont) {
     for (Font* f : {static_cast<Font*>(nullptr), font.get()}) {
         hint->font = f;
         hint->setDirtyWhole();
-        OwnedImage<RGBA> diffuse, material;
+        OwnedImage<RGBA> diffuse;
+        OwnedImage<RGBA> material;
         OwnedImage<L16> depth;
         for (auto* image : {&diffuse, &material})
             image->setSize(200, 100);

@@ -30,7 +30,7 @@ protected:
     template <class Radio = UIPushRadio>
     Radio& radioOf(Parameter& param, std::span<const box2i> boxes,
                    BoolParameter* enabler = nullptr) {
-        Radio& r = place<Radio>({0, 0, 100, 20}, param, enabler);
+        auto& r = place<Radio>({0, 0, 100, 20}, param, enabler);
         r.setButtonsPositions(boxes);
         hostLog();
         return r;
@@ -66,7 +66,7 @@ TEST_F(PushRadio, OfTwoButtonsClickingTheSelectedOneSelectsTheOther) {
 }
 
 TEST_F(PushRadio, AltClickSetsTheDefaultAndTheTabBarShowsItsTab) {
-    UITabBar& bar = radioOf<UITabBar>(client.steps(), row);
+    auto& bar = radioOf<UITabBar>(client.steps(), row);
     Page& two = place<Page>({0, 30, 10, 40});
     Page& four = place<Page>({0, 30, 10, 40});
     bar.addWidget(two, 2);
@@ -89,7 +89,7 @@ TEST_F(PushRadio, AltClickSetsTheDefaultAndTheTabBarShowsItsTab) {
 }
 
 TEST_F(PushRadio, TheTabBarFollowsTheWheelAndTheHost) {
-    UITabBar& bar = radioOf<UITabBar>(client.steps(), row);
+    auto& bar = radioOf<UITabBar>(client.steps(), row);
     std::array<Page*, 5> pages{};
     for (int i = 0; i < 5; ++i) {
         pages[std::size_t(i)] = &place<Page>({0, 30, 10, 40});
@@ -154,7 +154,7 @@ TEST_F(PushRadio, ShortMissingOrWrongListsAreHeldWithinTheirBounds) {
     };
     for (const auto& c : cases) {
         client.steps().setPlainFromGUI(2);
-        UIPushRadio& radio = place<UIPushRadio>({0, 0, 100, 20}, client.steps());
+        auto& radio = place<UIPushRadio>({0, 0, 100, 20}, client.steps());
         if (!c.boxes.empty()) {
             ASSERT_TRUE(radio.setButtonsPositions(c.boxes));
         }

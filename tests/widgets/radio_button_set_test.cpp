@@ -13,7 +13,7 @@ class RadioButtons : public test::WidgetBench {
 protected:
     // `steps` has five values, 0 to 4.
     UIRadioButtonSet& listOf(int height) {
-        UIRadioButtonSet& list = place<UIRadioButtonSet>({0, 0, 60, height}, client.steps());
+        auto& list = place<UIRadioButtonSet>({0, 0, 60, height}, client.steps());
         hostLog();
         return list;
     }

@@ -45,7 +45,7 @@ class SelectorThreads : public test::WidgetBench {
 protected:
     void populate() {
         place<Panel>({0, 0, 200, 100});
-        UIPushRadio& radio = place<UIPushRadio>({110, 6, 192, 24}, client.steps(), &client.power());
+        auto& radio = place<UIPushRadio>({110, 6, 192, 24}, client.steps(), &client.power());
         std::array<box2i, 5> boxes{};
         for (std::size_t i = 0; i < boxes.size(); ++i)
             boxes[i] = Panel::faces[i].translate(-110, -6);
@@ -53,13 +53,13 @@ protected:
         radio.setVisualOrder(std::array{0, 1, 2, 3, 4});
         radio.forceEnableOnClick = true;
         radio.disabledSelectedEmissive = 25;
-        UITabBar& tabs = place<UITabBar>({110, 30, 150, 40}, client.pair());
+        auto& tabs = place<UITabBar>({110, 30, 150, 40}, client.pair());
         tabs.setButtonsPositions(std::array{box2i{0, 0, 20, 10}, box2i{20, 0, 40, 10}});
         place<UIRadioButtonSet>({110, 45, 190, 95}, client.steps());
-        UICondKnob& knob = place<UICondKnob>({0, 0, 100, 100}, client.amount());
+        auto& knob = place<UICondKnob>({0, 0, 100, 100}, client.amount());
         knob.addCondition(client.power(), 1);
         knob.forceEnableOnClick = true;
-        UICondSwitch& rocker = place<UICondSwitch>({160, 30, 190, 42}, client.pair());
+        auto& rocker = place<UICondSwitch>({160, 30, 190, 42}, client.pair());
         rocker.orientation = SwitchOrientation::horizontal;
         rocker.addCondition(client.power(), 1);
         rocker.addCondition(client.steps(), 2);

@@ -18,7 +18,8 @@ protected:
 
     /// The rows where the handle's material lies.
     static std::pair<int, int> handleRows(const Maps& maps, RGBA handleMaterial) {
-        int first = -1, last = -1;
+        int first = -1;
+        int last = -1;
         for (int y = 0; y < maps.material.height(); ++y)
             if (maps.material.imageRef().at(10, y) == handleMaterial) {
                 if (first < 0)

@@ -19,7 +19,7 @@ protected:
     /// A 20 x 20 knob without a trail, so that only the picture paints.
     UIImageKnob& knobAt(double value) {
         client.amount().setFromHost(value);
-        UIImageKnob& knob = place<UIImageKnob>({0, 0, 20, 20}, client.amount(), &picture);
+        auto& knob = place<UIImageKnob>({0, 0, 20, 20}, client.amount(), &picture);
         knob.hasTrail = false;
         knob.reflow();
         return knob;
@@ -115,7 +115,7 @@ TEST_F(ImageKnob, SixteenBitFramesAtTwiceTheResolutionFillTheElement) {
     });
     picture.format = 1;
     client.amount().setFromHost(valueUp);
-    UIImageKnob& knob = place<UIImageKnob>({0, 0, 20, 20}, client.amount(), &picture);
+    auto& knob = place<UIImageKnob>({0, 0, 20, 20}, client.amount(), &picture);
     knob.hasTrail = false;
     knob.resolutionFactor = 2;
     knob.imageEmissive = 200;
@@ -161,7 +161,7 @@ TEST_F(ImageKnob, UnusablePicturesDrawNothing) {
         EXPECT_EQ(maps.depth.imageRef().at(10, 10).l, 1000) << c.what;
         knob.setVisible(false);
     }
-    UIImageKnob& bare = place<UIImageKnob>({0, 0, 20, 20}, client.amount(), nullptr);
+    auto& bare = place<UIImageKnob>({0, 0, 20, 20}, client.amount(), nullptr);
     bare.hasTrail = false;
     test::PBRMaps maps(20, 20);
     maps.draw(bare);

@@ -26,7 +26,7 @@ protected:
     }
 
     UITextBox& box() {
-        UITextBox& b = place<UITextBox>({20, 20, 120, 60}, *font);
+        auto& b = place<UITextBox>({20, 20, 120, 60}, *font);
         b.textSize = 20;
         b.textColor = {250, 250, 250, 60};
         b.backgroundColor = {30, 40, 50, 5};
@@ -91,7 +91,8 @@ TEST_F(TextBox, FillsItsAreaAndCentresTheTextWhateverTheRectangles) {
     release();
     for (const Key k : {keyOf('A'), keyOf('b'), keyOf('c')})
         key(k);
-    test::PBRMaps whole(200, 100), pieces(200, 100);
+    test::PBRMaps whole(200, 100);
+    test::PBRMaps pieces(200, 100);
     whole.draw(b);
     const box2i cuts[] = {{20, 20, 63, 60}, {63, 20, 120, 37}, {63, 37, 120, 60}};
     pieces.draw(b, cuts);

@@ -162,10 +162,12 @@ TEST(WidgetsGalleryA, EveryWidgetInOnePicture) {
         GTEST_SKIP() << "no " << latoPath;
     EditedClient client;
     const varno::Owned<varno::Font> font = varno::mallocNew<varno::Font>(latoBytes());
-    varno::KnobImage legacy, deep;
+    varno::KnobImage legacy;
+    varno::KnobImage deep;
     legacyCap(legacy);
     cap16(deep);
-    varno::OwnedImage<RGBA> arcs, slides;
+    varno::OwnedImage<RGBA> arcs;
+    varno::OwnedImage<RGBA> slides;
     arcStrip(arcs);
     sliderStrip(slides);
     const auto on = plainPicture(24, 24, {90, 230, 110, 255});

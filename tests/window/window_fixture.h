@@ -51,7 +51,7 @@ protected:
     }
 
     /// Runs xdotool on the test's server; false when it failed.
-    bool xdotool(std::vector<std::string> arguments) {
+    static bool xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
         return runProgram(arguments);
     }

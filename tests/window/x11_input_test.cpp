@@ -6,7 +6,6 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
-using varno::Key;
 using varno::MouseButton;
 
 namespace {

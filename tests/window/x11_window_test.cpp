@@ -234,7 +234,7 @@ TEST_F(X11Window, DropsTheErrorsOfItsOwnConnectionOnly) {
     ASSERT_NE(window, nullptr);
     Display* ours = varno::acquireDisplay();
     ASSERT_NE(ours, nullptr);
-    const Window gone = reinterpret_cast<std::uintptr_t>(host->handle());
+    const auto gone = reinterpret_cast<std::uintptr_t>(host->handle());
     host->destroy();
 
     // Xlib's default handler would exit; this one, for the whole process, only counts.

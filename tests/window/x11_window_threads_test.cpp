@@ -9,7 +9,6 @@
 // After the test framework, which has names that this header takes as macros.
 #include <X11/Xlib.h>
 
-using varno::box2i;
 using varno::vec2i;
 
 namespace {

@@ -32,7 +32,8 @@ bool EditorWindow::open() {
     if (!plugin.call(&clap_plugin_gui_t::create, CLAP_WINDOW_API_X11, false))
         return false;
     editorOpen = true;
-    std::uint32_t w = 0, h = 0;
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
     plugin.call(&clap_plugin_gui_t::get_size, &w, &h);
     XResizeWindow(display, window, w, h);
     XMapWindow(display, window);
@@ -69,13 +70,15 @@ bool EditorWindow::grantResize(std::uint32_t w, std::uint32_t h) {
 }
 
 std::uint32_t EditorWindow::width() const {
-    std::uint32_t w = 0, h = 0;
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
     plugin.call(&clap_plugin_gui_t::get_size, &w, &h);
     return w;
 }
 
 std::uint32_t EditorWindow::height() const {
-    std::uint32_t w = 0, h = 0;
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
     plugin.call(&clap_plugin_gui_t::get_size, &w, &h);
     return h;
 }

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-typedef struct _XDisplay Display; // as Xlib declares it, without its macros
+// As Xlib declares it, without its macros.
+using Display = struct _XDisplay; // NOLINT(bugprone-reserved-identifier): Xlib's name
 
 namespace devhost {
 

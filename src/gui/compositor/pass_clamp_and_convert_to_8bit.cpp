@@ -44,7 +44,10 @@ void PassClampAndConvertTo8bit::render(int threadIndex, box2i tile,
         for (int x = tile.x1; x < tile.x2; x += groupSize) {
             const int count = std::min(groupSize, tile.x2 - x);
             const int local = x - tile.x1;
-            Float4 r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+            Float4 r = 0.0f;
+            Float4 g = 0.0f;
+            Float4 b = 0.0f;
+            Float4 a = 0.0f;
             Float4* pixel[groupSize] = {&r, &g, &b, &a};
             for (int i = 0; i < count; ++i)
                 *pixel[i] = Float4::load(&accum[local + i].r);

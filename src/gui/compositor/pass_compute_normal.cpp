@@ -27,10 +27,14 @@ struct Neighbourhood {
 };
 
 Lanes3 normalOf(const Neighbourhood& raw) noexcept {
-    const Float4 tl = raw.topLeft * depthScale, t = raw.top * depthScale;
-    const Float4 tr = raw.topRight * depthScale, l = raw.left * depthScale;
-    const Float4 r = raw.right * depthScale, bl = raw.bottomLeft * depthScale;
-    const Float4 b = raw.bottom * depthScale, br = raw.bottomRight * depthScale;
+    const Float4 tl = raw.topLeft * depthScale;
+    const Float4 t = raw.top * depthScale;
+    const Float4 tr = raw.topRight * depthScale;
+    const Float4 l = raw.left * depthScale;
+    const Float4 r = raw.right * depthScale;
+    const Float4 bl = raw.bottomLeft * depthScale;
+    const Float4 b = raw.bottom * depthScale;
+    const Float4 br = raw.bottomRight * depthScale;
     const Float4 gx = cornerWeight * (tr - tl) + edgeWeight * (r - l) + cornerWeight * (br - bl);
     const Float4 gy = cornerWeight * (bl - tl) + edgeWeight * (b - t) + cornerWeight * (br - tr);
     return normalised({Float4(0.0f) - gx, gy, Float4(normalZ)});

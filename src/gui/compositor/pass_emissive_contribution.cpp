@@ -43,8 +43,10 @@ void fillLinearRows(LevelRows<Float4>& rows, int last, const Level& level,
     for (int m = rows.first; m <= last; ++m) {
         const RGBA* source = level.image.scanline(m);
         Float4* blended = rows.row(m);
-        int first = -1, second = -1;
-        Float4 left, right;
+        int first = -1;
+        int second = -1;
+        Float4 left;
+        Float4 right;
         for (int i = 0; i < width; ++i) {
             const LinearTaps& c = columns[i];
             if (c.first != first || c.second != second) {

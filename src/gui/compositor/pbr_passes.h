@@ -54,7 +54,7 @@ public:
     static constexpr std::string_view className = "varno::PassComputeNormal";
     std::string_view name() const noexcept override { return className; }
     void resizeBuffers(int width, int height, int areaMaxWidth, int areaMaxHeight) override;
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
 private:
     Vec<compositor::DepthWindow> windows; // by worker
@@ -67,7 +67,7 @@ public:
     static constexpr std::string_view className = "varno::PassAmbientOcclusion";
     std::string_view name() const noexcept override { return className; }
     void resizeBuffers(int width, int height, int areaMaxWidth, int areaMaxHeight) override;
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
     float ambientLight = 0.08125f;
 
@@ -89,7 +89,7 @@ public:
     static constexpr std::string_view className = "varno::PassObliqueShadowLight";
     std::string_view name() const noexcept override { return className; }
     void resizeBuffers(int width, int height, int areaMaxWidth, int areaMaxHeight) override;
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
     RGBf light1Color{0.325f, 0.325f, 0.325f};
 
@@ -103,7 +103,7 @@ public:
     using CompositorPass::CompositorPass;
     static constexpr std::string_view className = "varno::PassDirectionalLight";
     std::string_view name() const noexcept override { return className; }
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
     vec3f light2Dir{0.0f, 0.995037f, 0.0995037f}; // (0, 1, 0.1) normalised
     RGBf light2Color{0.481f, 0.481f, 0.481f};
@@ -115,7 +115,7 @@ public:
     explicit PassSpecularLight(int workers) noexcept;
     static constexpr std::string_view className = "varno::PassSpecularLight";
     std::string_view name() const noexcept override { return className; }
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
     vec3f light3Dir{0.0f, 0.995037f, 0.0995037f};
     RGBf light3Color{0.26f, 0.26f, 0.26f};
@@ -128,7 +128,7 @@ public:
     using CompositorPass::CompositorPass;
     static constexpr std::string_view className = "varno::PassSkyboxReflections";
     std::string_view name() const noexcept override { return className; }
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
     /// Takes `picture` over as level 0 of the skybox and computes the other levels; replaces any
     /// earlier skybox. Until the first call the pass adds nothing. Not while compositing.
@@ -148,7 +148,7 @@ public:
     static constexpr std::string_view className = "varno::PassEmissiveContribution";
     std::string_view name() const noexcept override { return className; }
     void resizeBuffers(int width, int height, int areaMaxWidth, int areaMaxHeight) override;
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
 private:
     static constexpr int linearLevels = 3; // diffuse levels 1 to 3
@@ -170,7 +170,7 @@ public:
     using CompositorPass::CompositorPass;
     static constexpr std::string_view className = "varno::PassClampAndConvertTo8bit";
     std::string_view name() const noexcept override { return className; }
-    void render(int threadIndex, box2i tile, const CompositorPassBuffers& buffers) override;
+    void render(int threadIndex, box2i tile, const CompositorPassBuffers& base) override;
 
     float tonemapThreshold = 1.0f;
     float tonemapRatio = 0.3f;

@@ -2,6 +2,7 @@
 
 #include "image/core/scanline_convert.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ocrin {
@@ -22,10 +23,9 @@ bool satisfies(LayoutConstraints present, LayoutConstraints requested) noexcept 
     } fields[] = {{rowMultipleMask, rowMultipleShift},
                   {trailingPixelsMask, trailingPixelsShift},
                   {rowAlignmentMask, rowAlignmentShift}};
-    for (const auto& f : fields)
-        if (field(present, f.mask, f.shift) < field(requested, f.mask, f.shift))
-            return false;
-    return true;
+    return std::ranges::all_of(fields, [&](const auto& f) {
+        return field(present, f.mask, f.shift) >= field(requested, f.mask, f.shift);
+    });
 }
 
 } // namespace

@@ -45,7 +45,8 @@ bool reserve(MemoryStreamState& state, std::uint64_t needed) noexcept {
 
 std::uint64_t mwrite(const void* buffer, std::uint64_t size, std::uint64_t count, void* handle) {
     MemoryStreamState& state = stateOf(handle);
-    std::uint64_t bytes = 0, end = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t end = 0;
     if (state.readOnly || __builtin_mul_overflow(size, count, &bytes) ||
         __builtin_add_overflow(state.cursor, bytes, &end) || !reserve(state, end))
         return 0;

@@ -59,7 +59,7 @@ std::optional<PixelStorage> allocatePixelStorage(void* existingBlock, PixelType 
     if (__builtin_mul_overflow(static_cast<std::uint64_t>(layers) * rowsPerLayer,
                                static_cast<std::uint64_t>(pitch), &pixelBytesTotal))
         return std::nullopt;
-    const std::uint64_t overhead = static_cast<std::uint64_t>(alignment - 1);
+    const auto overhead = static_cast<std::uint64_t>(alignment - 1);
     if (pixelBytesTotal > maxBlockBytes || leadingBytes > maxBlockBytes ||
         pixelBytesTotal + leadingBytes + overhead > maxBlockBytes)
         return std::nullopt;

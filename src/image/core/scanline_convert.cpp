@@ -211,13 +211,18 @@ void fourFromRgbaF32ToGrey(const Float4 (&pixels)[groupSize], std::uint8_t* out)
     constexpr PixelTraits traits = traitsOf(target);
     constexpr float scale = sampleScale(traits.sample);
     constexpr int bytes = sampleBytes(traits.sample);
-    Float4 r = pixels[0], g = pixels[1], b = pixels[2], a = pixels[3];
+    Float4 r = pixels[0];
+    Float4 g = pixels[1];
+    Float4 b = pixels[2];
+    Float4 a = pixels[3];
     varno::transpose(r, g, b, a);
     Float4 sum = r + g + b;
     if constexpr (traits.alpha == Alpha::premultiplied)
         sum = sum * a;
-    alignas(16) float greyLanes[4], alphaLanes[4];
-    alignas(16) std::int32_t greySamples[4], alphaSamples[4];
+    alignas(16) float greyLanes[4];
+    alignas(16) float alphaLanes[4];
+    alignas(16) std::int32_t greySamples[4];
+    alignas(16) std::int32_t alphaSamples[4];
     if constexpr (traits.sample == Sample::f32) {
         (sum / 3.0f).store(greyLanes);
         a.store(alphaLanes);

@@ -64,7 +64,8 @@ public:
     bool read16(std::uint32_t offset, std::uint32_t& value) const noexcept {
         if (offset > length || length - offset < 2)
             return false;
-        const std::uint32_t a = bytes[offset], b = bytes[offset + 1];
+        const std::uint32_t a = bytes[offset];
+        const std::uint32_t b = bytes[offset + 1];
         value = bigEndian ? a << 8 | b : b << 8 | a;
         return true;
     }

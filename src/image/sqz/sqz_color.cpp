@@ -110,12 +110,14 @@ std::uint8_t SQZ_linear_to_srgb_byte(std::int32_t linear) noexcept {
     if (linear >= linearOne)
         return 255;
     const std::int32_t t = linear * 511;
-    const std::int32_t i = t >> 16, fraction = t & 0xFFFF;
+    const std::int32_t i = t >> 16;
+    const std::int32_t fraction = t & 0xFFFF;
     const int low = SQZ_linear_to_sRGB[static_cast<std::size_t>(i)];
     const int high = SQZ_linear_to_sRGB[static_cast<std::size_t>(i) + 1];
     return static_cast<std::uint8_t>(low + (((high - low) * fraction) >> 16));
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): written through `Rows`
 void SQZ_color_process_ycocg_r(const SQZ_context_t& context, std::uint8_t* destination,
                                std::int32_t pitch) noexcept {
     const Rows rows{context, destination, pitch};
@@ -129,7 +131,9 @@ void SQZ_color_process_ycocg_r(const SQZ_context_t& context, std::uint8_t* desti
         for (; x + 16 <= width; x += 16) {
             const YCoCgLanes low(load(luma + x), load(co + x), load(cg + x));
             const YCoCgLanes high(load(luma + x + 8), load(co + x + 8), load(cg + x + 8));
-            alignas(16) std::uint8_t r[16], g[16], b[16];
+            alignas(16) std::uint8_t r[16];
+            alignas(16) std::uint8_t g[16];
+            alignas(16) std::uint8_t b[16];
             _mm_store_si128(reinterpret_cast<__m128i*>(r), offsetToBytes(low.r, high.r));
             _mm_store_si128(reinterpret_cast<__m128i*>(g), offsetToBytes(low.g, high.g));
             _mm_store_si128(reinterpret_cast<__m128i*>(b), offsetToBytes(low.b, high.b));
@@ -217,13 +221,16 @@ bool oklabToLinearPair(const std::int16_t* lightness, const std::int16_t* aPlane
     const __m128d lx = _mm_mul_pd(pair(static_cast<std::int16_t>(lightness[0] + lightnessOffset),
                                        static_cast<std::int16_t>(lightness[1] + lightnessOffset)),
                                   _mm_set1_pd(lightnessScale));
-    const __m128d a = pair(aPlane[0], aPlane[1]), b = pair(bPlane[0], bPlane[1]);
+    const __m128d a = pair(aPlane[0], aPlane[1]);
+    const __m128d b = pair(bPlane[0], bPlane[1]);
     const __m128d lRoot = root(lx, a, 25974, b, 14143);
     const __m128d mRoot = root(lx, a, -6918, b, -4185);
     const __m128d sRoot = root(lx, a, -5864, b, -84638);
     if (!rootsInRange(lRoot, mRoot, sRoot))
         return false;
-    const __m128d l = cubeShifted(lRoot), m = cubeShifted(mRoot), s = cubeShifted(sRoot);
+    const __m128d l = cubeShifted(lRoot);
+    const __m128d m = cubeShifted(mRoot);
+    const __m128d s = cubeShifted(sRoot);
     const __m128d toLinear = _mm_set1_pd(1.0 / 65536);
     alignas(16) std::int32_t channel[3][4];
     const __m128d rgb[3] = {mix(l, 267169, m, -216771, s, 15137),
@@ -245,6 +252,7 @@ void storeLinear(std::uint8_t* out, Linear v) {
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-non-const-parameter): written through `Rows`
 void SQZ_color_process_oklab(const SQZ_context_t& context, std::uint8_t* destination,
                              std::int32_t pitch) noexcept {
     const Rows rows{context, destination, pitch};
@@ -268,6 +276,7 @@ void SQZ_color_process_oklab(const SQZ_context_t& context, std::uint8_t* destina
     }
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): written through `Rows`
 void SQZ_color_process_logl1(const SQZ_context_t& context, std::uint8_t* destination,
                              std::int32_t pitch) noexcept {
     constexpr std::int16_t whiteOffset = 221;

@@ -75,12 +75,14 @@ int SQZ_common_init_context(SQZ_context_t& context) noexcept {
             const std::uint64_t w = SQZ_level_size(d.width, levels, level);
             const std::uint64_t h = SQZ_level_size(d.height, levels, level);
             const std::uint64_t pitch = d.width << (levels - 1 - level);
-            const std::uint64_t lowWidth = (w + 1) / 2, lowHeight = (h + 1) / 2;
+            const std::uint64_t lowWidth = (w + 1) / 2;
+            const std::uint64_t lowHeight = (h + 1) / 2;
             for (int b = 0; b < SQZ_bands_per_level; ++b) {
                 if (!hasBands(static_cast<int>(level), b))
                     continue;
                 SQZ_dwt_subband_t& band = plane.bands[level][b];
-                const bool right = b == 1 || b == 3, bottom = b >= 2;
+                const bool right = b == 1 || b == 3;
+                const bool bottom = b >= 2;
                 band.width = right ? w / 2 : lowWidth;
                 band.height = bottom ? h / 2 : lowHeight;
                 band.stride = 2 * pitch;

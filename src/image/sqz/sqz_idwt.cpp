@@ -106,7 +106,8 @@ void SQZ_idwt_row(std::int16_t* row, std::uint64_t width, std::int16_t* scratch)
 
     n = 0;
     for (; n + lanes <= highs; n += lanes) {
-        const __m128i even = load(e + n), odd = load(o + n);
+        const __m128i even = load(e + n);
+        const __m128i odd = load(o + n);
         store(row + 2 * n, _mm_unpacklo_epi16(even, odd));
         store(row + 2 * n + lanes, _mm_unpackhi_epi16(even, odd));
     }

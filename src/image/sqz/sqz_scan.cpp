@@ -93,8 +93,14 @@ void pushFrame(SQZ_hilbert_state_t& s, SQZ_hilbert_frame_t frame) {
 /// Replaces a frame of both sides above 1 by its parts, the first of them on top.
 void splitFrame(SQZ_hilbert_state_t& s, const SQZ_hilbert_frame_t& f, std::int32_t w,
                 std::int32_t h) {
-    const std::int32_t dax = sign(f.ax), day = sign(f.ay), dbx = sign(f.bx), dby = sign(f.by);
-    std::int32_t ax2 = f.ax / 2, ay2 = f.ay / 2, bx2 = f.bx / 2, by2 = f.by / 2;
+    const std::int32_t dax = sign(f.ax);
+    const std::int32_t day = sign(f.ay);
+    const std::int32_t dbx = sign(f.bx);
+    const std::int32_t dby = sign(f.by);
+    std::int32_t ax2 = f.ax / 2;
+    std::int32_t ay2 = f.ay / 2;
+    std::int32_t bx2 = f.bx / 2;
+    std::int32_t by2 = f.by / 2;
     if (2 * w > 3 * h) {
         if (w > 2 && (ax2 + ay2) % 2 != 0) {
             ax2 += dax;
@@ -119,7 +125,8 @@ bool enterHilbertLeaf(SQZ_scan_context_t& scan) {
     auto& s = scan.order_state.hilbert;
     while (s.frames > 0) {
         const SQZ_hilbert_frame_t f = s.stack[static_cast<std::size_t>(--s.frames)];
-        const std::int32_t w = std::abs(f.ax + f.ay), h = std::abs(f.bx + f.by);
+        const std::int32_t w = std::abs(f.ax + f.ay);
+        const std::int32_t h = std::abs(f.bx + f.by);
         if (h == 1 || w == 1) {
             const bool alongA = h == 1;
             s.step_x = alongA ? sign(f.ax) : sign(f.bx);

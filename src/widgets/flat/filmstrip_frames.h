@@ -30,7 +30,7 @@ public:
     /// Frame `frame` of `strip`, whose frames are `sourceHeight` rows each from the top, at the
     /// laid-out size. Empty when there is no such frame: no strip, a frame out of range, or a
     /// strip too short to hold it.
-    ImageRef<RGBA> frame(const OwnedImage<RGBA>* strip, int frame, int sourceHeight);
+    ImageRef<RGBA> frame(const OwnedImage<RGBA>* strip, int k, int sourceHeight);
 
 private:
     Resampling recipe;

@@ -20,7 +20,7 @@ class UIFilmstripKnob : public UIElement {
 public:
     /// `param` is a float or an integer parameter that outlives the knob.
     UIFilmstripKnob(UIContext& context, Parameter& param, const OwnedImage<RGBA>* filmstrip,
-                    int numFrames);
+                    int frameCount);
 
     float sensitivity = 0.25f;  // normalized change per element height of drag
     float mouseWheelSpeed = 30; // notches over the whole range of a float parameter

@@ -22,7 +22,7 @@ class UIFilmstripSlider : public UIElement {
 public:
     /// `param` outlives the slider.
     UIFilmstripSlider(UIContext& context, FloatParameter& param, const OwnedImage<RGBA>* filmstrip,
-                      int numFrames, int sourceFrameHeight);
+                      int frameCount, int sourceFrameHeight);
 
     std::int32_t horizontal = 0; // 0: the travel is vertical, up raising the value; else right
     float sensitivity = 0.25f;   // normalized change per element length of drag

@@ -33,6 +33,7 @@ void paintMarkDisc(ImageRef<RGBA> view, varno::box2i rect, float cx, float cy, f
             if (!(d2 < outer2))
                 continue;
             const float w = d2 < inner2 ? 1 : 1 - (d2 - inner2) / (outer2 - inner2);
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
             const auto a = std::uint32_t(w * 255 * opacity + 0.5f);
             varno::PixelBlend<RGBA>::blend(row[x], colour, a);
         }

@@ -27,18 +27,18 @@ constexpr float ringRadius = 1305;                                   // to the m
 constexpr float gapHalfAngle = 34 * std::numbers::pi_v<float> / 180; // from the top, radians
 
 void setState(Parameter& param, bool on) {
-    if (BoolParameter* b = param.as<BoolParameter>())
+    if (auto* b = param.as<BoolParameter>())
         b->setPlainFromGUI(on);
-    else if (FloatParameter* f = param.as<FloatParameter>())
+    else if (auto* f = param.as<FloatParameter>())
         f->setPlainFromGUI(on ? f->max() : f->min());
     else
         fatal();
 }
 
 void setDefault(Parameter& param) {
-    if (BoolParameter* b = param.as<BoolParameter>())
+    if (auto* b = param.as<BoolParameter>())
         b->setPlainFromGUI(b->defaultValue());
-    else if (FloatParameter* f = param.as<FloatParameter>())
+    else if (auto* f = param.as<FloatParameter>())
         f->setPlainFromGUI(f->defaultValue()); // held to the range by the setter
     else
         fatal();
@@ -53,9 +53,9 @@ UIPowerToggle::UIPowerToggle(UIContext& context, Parameter& param)
 
 bool UIPowerToggle::isOn() const noexcept {
     Parameter& p = param();
-    if (BoolParameter* b = p.as<BoolParameter>())
+    if (auto* b = p.as<BoolParameter>())
         return b->value();
-    if (FloatParameter* f = p.as<FloatParameter>())
+    if (auto* f = p.as<FloatParameter>())
         return f->value() != f->min();
     fatal();
 }

@@ -223,7 +223,7 @@ void UIRawSlider::fillHandle(const Geometry& g, float value, float radius, RGBA 
 
 void UIRawSlider::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dirtyRects) {
     const Geometry g = geometry();
-    const float v = float(binding.normalized());
+    const auto v = float(binding.normalized());
     const RGBA color = stateColor();
     const float reach = g.thickness * hitRadius;
     const float u = pointerValue(g);

@@ -22,6 +22,7 @@ constexpr RGBA veilColor = {255, 255, 255, 255};
 
 /// a = trunc(f + 0.5), held to a byte.
 std::uint32_t alphaOf(float f) noexcept {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): negative values end at 0
     return std::uint32_t(std::clamp(int(f + 0.5f), 0, 255));
 }
 
@@ -190,8 +191,8 @@ void UIXYController::onDrawRaw(ImageRef<RGBA> rawMap, std::span<const box2i> dir
 
     for (const box2i& rect : dirtyRects) {
         const ImageRef<RGBA> image = rawMap.crop(rect);
-        const float ox = float(rect.x1);
-        const float oy = float(rect.y1);
+        const auto ox = float(rect.x1);
+        const auto oy = float(rect.y1);
         if (axisLockEnabled && dragged) {
             const float half = guideWidth * H / 2;
             const float inset = guideInset * H;

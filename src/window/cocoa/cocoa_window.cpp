@@ -61,7 +61,7 @@ MouseState stateOf(ObjcId event) {
 }
 
 Key keyOf(ObjcId event) {
-    const ObjcId characters = sendMessage<ObjcId>(event, "charactersIgnoringModifiers");
+    auto* const characters = sendMessage<ObjcId>(event, "charactersIgnoringModifiers");
     if (!characters || sendMessage<NSUInteger>(characters, "length") == 0)
         return Key::unsupported; // a dead key, which only prepares the next one
     return convertKeyFromCocoa(static_cast<char16_t>(
@@ -198,7 +198,7 @@ CocoaWindow::~CocoaWindow() {
 
 void CocoaWindow::waitEventAndDispatch() {
     require(isTopLevel);
-    const ObjcId event = sendMessage<ObjcId>(window, "nextEventMatchingMask:", everyEventType);
+    auto* const event = sendMessage<ObjcId>(window, "nextEventMatchingMask:", everyEventType);
     sendMessage(application, "sendEvent:", event);
 }
 
@@ -240,11 +240,11 @@ void CocoaWindow::drawRect(CGRect dirty) {
     if (!isPresentable(presentedImage) || area.empty() || asked.x2 <= asked.x1 ||
         asked.y2 <= asked.y1)
         return;
-    const ObjcId graphicsContext =
+    auto* const graphicsContext =
         sendMessage<ObjcId>(classNamed("NSGraphicsContext"), "currentContext");
-    const auto context = sendMessage<CGContextRef>(graphicsContext, "CGContext");
-    const ObjcId deviceRGB = sendMessage<ObjcId>(classNamed("NSColorSpace"), "deviceRGBColorSpace");
-    const auto colorSpace = sendMessage<CGColorSpaceRef>(deviceRGB, "CGColorSpace");
+    auto* const context = sendMessage<CGContextRef>(graphicsContext, "CGContext");
+    auto* const deviceRGB = sendMessage<ObjcId>(classNamed("NSColorSpace"), "deviceRGBColorSpace");
+    auto* const colorSpace = sendMessage<CGColorSpaceRef>(deviceRGB, "CGColorSpace");
     if (!context || !colorSpace)
         return;
 
@@ -381,7 +381,7 @@ ObjcClass defineContentViewClass(const char* className) {
         {"acceptsFirstResponder", implementation(viewAcceptsFirstResponder), VARNO_BOOL_TYPE "@:"},
         {"acceptsFirstMouse:", implementation(viewAcceptsFirstMouse), VARNO_BOOL_TYPE "@:@"},
     };
-    const ObjcClass viewClass = objc_allocateClassPair(objc_getClass("NSView"), className, 0);
+    auto* const viewClass = objc_allocateClassPair(objc_getClass("NSView"), className, 0);
     if (!viewClass)
         return nullptr;
     class_addIvar(viewClass, windowVariable, sizeof(void*), alignof(void*) == 8 ? 3 : 2, "^v");

@@ -8,6 +8,7 @@
 #include "window/cocoa/objc_runtime.h"
 
 // Each pointer is null until its loader has run.
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a declarator name takes no parentheses
 #define VARNO_DEFINE_SYMBOL(symbol) decltype(symbol) symbol = nullptr
 // The symbol's name is the pointer's own.
 #define VARNO_RESOLVE(symbol) resolveInto(symbol, #symbol)

@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 // Newer Xlibs only. Weak, so that the library still loads where it is missing.
+// NOLINTNEXTLINE(readability-redundant-declaration): redeclared weak
 extern "C" void XSetIOErrorExitHandler(Display* display, void (*handler)(Display*, void*),
                                        void* userData) __attribute__((weak));
 

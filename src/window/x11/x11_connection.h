@@ -1,7 +1,8 @@
 #pragma once
 
 // As Xlib declares it; its header's macros stay out of the files that include this one.
-typedef struct _XDisplay Display;
+// NOLINTNEXTLINE(bugprone-reserved-identifier): Xlib's own name
+using Display = struct _XDisplay;
 
 // The one connection to the X server that all windows of the process share. Older Xlibs lock
 // nothing themselves unless the host asked them to, so every call on the connection is made in a

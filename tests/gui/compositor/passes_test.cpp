@@ -354,7 +354,8 @@ TEST(PBRPasses, EmissiveGlowIsTheSumOfTheCoarseLevels) {
     } pixels[] = {{27, 23, 75}, {20, 9, 204}, {40, 30, 208}, {2, 44, 13}};
     for (const auto& p : pixels) {
         SCOPED_TRACE(testing::PrintToString(p.x) + ", " + testing::PrintToString(p.y));
-        const float x = static_cast<float>(p.x) + 0.5f, y = static_cast<float>(p.y) + 0.5f;
+        const float x = static_cast<float>(p.x) + 0.5f;
+        const float y = static_cast<float>(p.y) + 0.5f;
         const Float4 near = maps.diffuse.linearSample(1, x, y) +
                             maps.diffuse.linearSample(2, x, y) +
                             maps.diffuse.linearSample(3, x, y) + maps.diffuse.cubicSample(4, x, y);

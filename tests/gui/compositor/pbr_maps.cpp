@@ -62,8 +62,10 @@ float smoothstep(float t) {
 }
 
 void drawDisc(PBRMaps& maps, const Disc& disc) {
-    const float scale = static_cast<float>(maps.width);
-    const float cx = disc.cx * scale, cy = disc.cy * scale, radius = disc.radius * scale;
+    const auto scale = static_cast<float>(maps.width);
+    const float cx = disc.cx * scale;
+    const float cy = disc.cy * scale;
+    const float radius = disc.radius * scale;
     for (int y = 0; y < maps.height; ++y) {
         for (int x = 0; x < maps.width; ++x) {
             const float r =
@@ -85,10 +87,12 @@ void drawDisc(PBRMaps& maps, const Disc& disc) {
 
 void drawTestScene(PBRMaps& maps) {
     maps.fill(panel, panelMaterial, static_cast<std::uint16_t>(panelDepth));
-    const auto w = static_cast<float>(maps.width), h = static_cast<float>(maps.height);
+    const auto w = static_cast<float>(maps.width);
+    const auto h = static_cast<float>(maps.height);
     for (int y = 0; y < maps.height; ++y) {
         for (int x = 0; x < maps.width; ++x) {
-            const float u = static_cast<float>(x) / w, v = static_cast<float>(y) / h;
+            const float u = static_cast<float>(x) / w;
+            const float v = static_cast<float>(y) / h;
             L16& depth = maps.depthImage().at(x, y);
             RGBA& surface = maps.diffuseImage().at(x, y);
             RGBA& materials = maps.materialImage().at(x, y);
@@ -113,7 +117,8 @@ void drawTestScene(PBRMaps& maps) {
 }
 
 Owned<OwnedImage<RGBA>> testSkybox() {
-    constexpr int width = 128, height = 64;
+    constexpr int width = 128;
+    constexpr int height = 64;
     Owned<OwnedImage<RGBA>> sky = mallocNew<OwnedImage<RGBA>>();
     sky->setSize(width, height);
     for (int y = 0; y < height; ++y) {

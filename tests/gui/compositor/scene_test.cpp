@@ -41,7 +41,8 @@ TEST(PBRScene, LitSceneShowsItsLights) {
     EXPECT_GT(brightness(lit.at(100, 85)), brightness(lit.at(100, 190)) + 40);
     EXPECT_GT(brightness(lit.at(263, 80)), brightness(lit.at(263, 196)) + 300);
     // Below the glowing bar (rows 390 to 403, columns 31 to 219), the panel glows cyan.
-    const RGBA nearBar = lit.at(60, 412), farFromBar = lit.at(60, 470);
+    const RGBA nearBar = lit.at(60, 412);
+    const RGBA farFromBar = lit.at(60, 470);
     EXPECT_GT(nearBar.b, farFromBar.b + 30);
     EXPECT_GT(nearBar.g, farFromBar.g + 20);
     // Metal reflects the sky.

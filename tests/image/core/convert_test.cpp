@@ -219,7 +219,8 @@ bool isEightBitSet(PixelType type) {
 }
 
 Bytes convert(PixelType from, const Bytes& pixels, PixelType to) {
-    const int fromBytes = pixelTypeBytesPerPixel(from), toBytes = pixelTypeBytesPerPixel(to);
+    const int fromBytes = pixelTypeBytesPerPixel(from);
+    const int toBytes = pixelTypeBytesPerPixel(to);
     const std::size_t count = pixels.size() / fromBytes;
     Bytes result(count * toBytes);
     for (std::size_t i = 0; i < count; ++i) {
@@ -228,7 +229,8 @@ Bytes convert(PixelType from, const Bytes& pixels, PixelType to) {
         if (from == to) {
             std::memcpy(out, in, fromBytes);
         } else if (isEightBitSet(from) && isEightBitSet(to)) {
-            const Kind inKind = kindOf(from), outKind = kindOf(to);
+            const Kind inKind = kindOf(from);
+            const Kind outKind = kindOf(to);
             const std::uint8_t rgba[4] = {in[0], in[inKind.grey ? 0 : 1], in[inKind.grey ? 0 : 2],
                                           inKind.alpha ? in[inKind.channels - 1]
                                                        : std::uint8_t{255}};

@@ -102,6 +102,7 @@ TEST(MemoryStream, AGrowingStreamRaisesItsSize) {
     char word[6] = {};
     EXPECT_EQ(memoryStream.read(word, 1, 5, &moved), 5u);
     EXPECT_STREQ(word, "world");
+    // NOLINTNEXTLINE(bugprone-use-after-move): what a move leaves behind is under test
     EXPECT_EQ(state.bytes, nullptr);
 }
 

@@ -75,7 +75,8 @@ std::string sizeOption(int width, int height) {
 TEST(PngReference, FilesFromImageMagickDecodeToItsPixels) {
     if (!*test::convertTool)
         GTEST_SKIP() << "needs ImageMagick's convert";
-    constexpr int width = 23, height = 9;
+    constexpr int width = 23;
+    constexpr int height = 9;
     test::ScratchFolder folder;
     for (const PngKind& kind : pngKinds) {
         for (const bool withDensity : {false, true}) {
@@ -117,7 +118,8 @@ TEST(PngReference, FilesFromImageMagickDecodeToItsPixels) {
 TEST(PngReference, TheDecoderChangesTheSampleDepthWhenAsked) {
     if (!*test::convertTool)
         GTEST_SKIP() << "needs ImageMagick's convert";
-    constexpr int width = 5, height = 4;
+    constexpr int width = 5;
+    constexpr int height = 4;
     test::ScratchFolder folder;
     folder.write("source.raw", rawPicture(width, height, 3, 16));
     ASSERT_TRUE(folder.run(test::convertTool, "-endian MSB" + sizeOption(width, height) +
@@ -240,7 +242,8 @@ Bytes asRgba(const Bytes& pixels, int channels, int bits) {
 TEST(PngReference, ImageMagickReadsWhatWeSave) {
     if (!*test::convertTool)
         GTEST_SKIP() << "needs ImageMagick's convert";
-    constexpr int width = 31, height = 7;
+    constexpr int width = 31;
+    constexpr int height = 7;
     test::ScratchFolder folder;
     for (const PngKind& kind : pngKinds) {
         for (const int flags : {0, 0x1A}) {
@@ -289,7 +292,8 @@ Bytes filterBytesOf(const Bytes& png, std::size_t rowBytes) {
 }
 
 TEST(PngSaving, TheFlagsCanTurnFilteringOff) {
-    constexpr int width = 40, height = 6;
+    constexpr int width = 40;
+    constexpr int height = 6;
     for (const PixelType type : {rgbU8, rgbU16}) {
         const int pixelBytes = pixelTypeBytesPerPixel(type);
         Bytes gradient(std::size_t(width) * height * pixelBytes);
@@ -380,7 +384,9 @@ TEST(PngLoading, ACompressedFloodNeverTakesMoreThanThePictureNeeds) {
 }
 
 TEST(PngWriterThreads, ConcurrentSavesKeepTheirOwnOptions) {
-    constexpr int width = 40, height = 6, rounds = 20;
+    constexpr int width = 40;
+    constexpr int height = 6;
+    constexpr int rounds = 20;
     Bytes gradient(std::size_t(width) * height * 3);
     for (std::size_t i = 0; i < gradient.size(); ++i)
         gradient[i] = static_cast<std::uint8_t>(i / 3 * 5);
@@ -395,7 +401,8 @@ TEST(PngWriterThreads, ConcurrentSavesKeepTheirOwnOptions) {
         for (int i = 0; i < rounds; ++i)
             same = same && saved(image, flags) == expected;
     };
-    bool sameA = false, sameB = false;
+    bool sameA = false;
+    bool sameB = false;
     std::thread a(saveRepeatedly, pngNoFilter, std::cref(unfiltered), std::ref(sameA));
     std::thread b(saveRepeatedly, 0, std::cref(filtered), std::ref(sameB));
     a.join();

@@ -88,7 +88,9 @@ TEST(QoiDecoding, PixelsAfterTheLastChunkRepeatThePreviousOne) {
 
 TEST(QoiDecoding, MalformedFilesGiveNothing) {
     const Bytes good = qoiFile(2, 2, 4, {0xC0 | 3});
-    Bytes badMagic = good, twoChannels = good, badColourSpace = good;
+    Bytes badMagic = good;
+    Bytes twoChannels = good;
+    Bytes badColourSpace = good;
     badMagic[3] = 'x';
     twoChannels[12] = 2;
     badColourSpace[13] = 2;
@@ -177,7 +179,8 @@ Bytes testPicture(int width, int height) {
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const bool flat = x<width / 4, noisy = x> width * 3 / 4;
+            const bool flat = x < width / 4;
+            const bool noisy = x > width * 3 / 4;
             const int r = flat ? 40 : noisy ? int(random() % 256) : x * 3 + y;
             const int g = flat ? 90 : noisy ? int(random() % 256) : x * 2 + (y & 7);
             const int b = flat ? 200 : noisy ? int(random() % 256) : 255 - x;
@@ -192,7 +195,8 @@ Bytes testPicture(int width, int height) {
 TEST(QoiReference, FilesFromQoiconvDecodeToImageMagicksPixels) {
     if (!*test::convertTool || !*test::qoiconvTool)
         GTEST_SKIP() << "needs ImageMagick's convert and qoiconv";
-    constexpr int width = 97, height = 41;
+    constexpr int width = 97;
+    constexpr int height = 41;
     test::ScratchFolder folder;
     folder.write("source.rgba", testPicture(width, height));
     for (const char* alpha : {"on", "off"}) {

@@ -75,7 +75,8 @@ TEST(ResampleKernels, SupportsAreWholeNumbersBeyondTheKernels) {
 /// A row of nine floats resampled to the same size: every output takes the kernel at whole
 /// distances. The rows beyond the edges repeat the row, so the vertical pass changes nothing.
 std::array<float, 9> impulseResponse(ResampleFilter filter) {
-    std::array<float, 9> input{}, output{};
+    std::array<float, 9> input{};
+    std::array<float, 9> output{};
     input[4] = 1;
     EXPECT_TRUE(resizePixels(input.data(), 9, 1, 0, output.data(), 9, 1, 0, STBIR_1CHANNEL,
                              STBIR_TYPE_FLOAT, STBIR_EDGE_CLAMP, filter));
@@ -117,7 +118,8 @@ TEST(ImageResize, BuiltInFiltersMatchTheResizersOwnEntry) {
     };
     for (const auto& c : cases) {
         for (const int outputWidth : {3, 13}) {
-            std::vector<unsigned char> ours(std::size_t(outputWidth) * 4 * 4), theirs(ours.size());
+            std::vector<unsigned char> ours(std::size_t(outputWidth) * 4 * 4);
+            std::vector<unsigned char> theirs(ours.size());
             ASSERT_TRUE(resizePixels(input.data(), 7, 5, 0, ours.data(), outputWidth, 4, 0,
                                      STBIR_RGBA, STBIR_TYPE_UINT8, STBIR_EDGE_CLAMP, c.ours));
             ASSERT_NE(stbir_resize(input.data(), 7, 5, 0, theirs.data(), outputWidth, 4, 0,
@@ -129,7 +131,8 @@ TEST(ImageResize, BuiltInFiltersMatchTheResizersOwnEntry) {
 }
 
 TEST(ImageResize, RefusesWhatItCannotDo) {
-    float pixel = 1, out[4] = {};
+    float pixel = 1;
+    float out[4] = {};
     EXPECT_FALSE(resizePixels(&pixel, 1, 1, 0, out, 2, 2, 0, STBIR_1CHANNEL, STBIR_TYPE_FLOAT,
                               STBIR_EDGE_CLAMP, ResampleFilter(15)));
     EXPECT_FALSE(resizePixels(&pixel, 1, 1, 0, out, 2, 2, 0, STBIR_1CHANNEL, STBIR_TYPE_FLOAT,

@@ -150,7 +150,8 @@ Quadrants quadrantsOf(const ChromaTransform& t) {
     const int signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}; // of q, of r
     Quadrants quadrants;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-        const int q = signs[quadrant][0], r = signs[quadrant][1];
+        const int q = signs[quadrant][0];
+        const int r = signs[quadrant][1];
         Block block{};
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)

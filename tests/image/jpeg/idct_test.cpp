@@ -46,13 +46,23 @@ std::array<std::uint32_t, 8> butterflySteps(const std::array<std::uint32_t, 8>& 
     const U t3 = z1 + times(x[2], 6270);
     const U t0 = times(x[0] + x[4], 8192);
     const U t1 = times(x[0] - x[4], 8192);
-    const U e0 = t0 + t3, e3 = t0 - t3, e1 = t1 + t2, e2 = t1 - t2;
-    const U b1 = x[7] + x[1], b2 = x[5] + x[3], b3 = x[7] + x[3], b4 = x[5] + x[1];
+    const U e0 = t0 + t3;
+    const U e3 = t0 - t3;
+    const U e1 = t1 + t2;
+    const U e2 = t1 - t2;
+    const U b1 = x[7] + x[1];
+    const U b2 = x[5] + x[3];
+    const U b3 = x[7] + x[3];
+    const U b4 = x[5] + x[1];
     const U b5 = times(b3 + b4, 9633);
-    const U q1 = times(b1, -7373), q2 = times(b2, -20995);
-    const U q3 = times(b3, -16069) + b5, q4 = times(b4, -3196) + b5;
-    const U o0 = times(x[7], 2446) + q1 + q3, o1 = times(x[5], 16819) + q2 + q4;
-    const U o2 = times(x[3], 25172) + q2 + q3, o3 = times(x[1], 12299) + q1 + q4;
+    const U q1 = times(b1, -7373);
+    const U q2 = times(b2, -20995);
+    const U q3 = times(b3, -16069) + b5;
+    const U q4 = times(b4, -3196) + b5;
+    const U o0 = times(x[7], 2446) + q1 + q3;
+    const U o1 = times(x[5], 16819) + q2 + q4;
+    const U o2 = times(x[3], 25172) + q2 + q3;
+    const U o3 = times(x[1], 12299) + q1 + q4;
     return {e0 + o3, e1 + o2, e2 + o1, e3 + o0, e3 - o0, e2 - o1, e1 - o2, e0 - o3};
 }
 
@@ -227,7 +237,8 @@ TEST(Idct, StaysWithinOneLevelOfTheExactTransform) {
         Block block;
         int count = 1;
         for (int p = 0; p < 64; ++p) {
-            const int v = zigZagOrder[p] / 8, u = zigZagOrder[p] % 8;
+            const int v = zigZagOrder[p] / 8;
+            const int u = zigZagOrder[p] % 8;
             double sum = 0;
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)

@@ -92,7 +92,7 @@ TEST(JpegLoader, FlagsChooseTheChannelsToDecode) {
             row.insert(row.end(), pixel.begin(), pixel.end());
         return row;
     };
-    const auto concat = [](std::vector<std::vector<std::uint8_t>> parts) {
+    const auto concat = [](const std::vector<std::vector<std::uint8_t>>& parts) {
         std::vector<std::uint8_t> all;
         for (const auto& part : parts)
             all.insert(all.end(), part.begin(), part.end());

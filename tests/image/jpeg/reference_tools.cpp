@@ -112,8 +112,8 @@ std::filesystem::path scratchFolder() {
     for (char& c : name)
         if (c == '/')
             c = '_';
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                         ("jpeg-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                   ("jpeg-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

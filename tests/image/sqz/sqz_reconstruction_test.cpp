@@ -55,7 +55,8 @@ TEST(SqzInverseTransform, ColumnUpdatesEvenRowsThenPredictsOddOnes) {
         // Even height: the last row is odd and predicted from the row above it twice.
         {{10, 4, 20, -6, 30, 3, -8, 5}, {8, 18, 20, 19, 31, 13, -10, -5}},
     };
-    constexpr std::size_t width = 16, pitch = 20; // rows need not be packed
+    constexpr std::size_t width = 16;
+    constexpr std::size_t pitch = 20; // rows need not be packed
     for (const auto& c : cases) {
         Values image(c.column.size() * pitch, 99);
         for (std::size_t y = 0; y < c.column.size(); ++y)
@@ -131,7 +132,9 @@ TEST(SqzColour, OklabPairsAndSinglePixelsAgree) {
     for (int i = 0; i < 3000; ++i) {
         // Mostly the range of real pictures, then anything at all.
         const int range = i < 2000 ? 3000 : 32767;
-        const std::int16_t l = random(range), a = random(range), b = random(range);
+        const std::int16_t l = random(range);
+        const std::int16_t a = random(range);
+        const std::int16_t b = random(range);
         const auto single = colour(SQZ_oklab, {{l}, {a}, {b}});
         const auto pair = colour(SQZ_oklab, {{l, l}, {a, a}, {b, b}});
         ASSERT_EQ(std::vector<std::uint8_t>(pair.begin(), pair.begin() + 3), single)

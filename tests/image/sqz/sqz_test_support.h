@@ -79,7 +79,8 @@ inline std::vector<std::uint8_t> texturedPicture(int width, int height, int chan
     };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+            const double u = static_cast<double>(x) / width;
+            const double v = static_cast<double>(y) / height;
             const double base[3] = {
                 0.5 + 0.35 * std::sin(6.0 * u + 2.0 * v),
                 0.45 + 0.3 * std::cos(4.0 * v - 3.0 * u) * std::sin(3.0 * u),

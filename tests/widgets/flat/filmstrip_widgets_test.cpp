@@ -156,14 +156,12 @@ TEST_F(Filmstrip, MissingOrShortStripsDrawNothing) {
         {"more frames than rows", &strip, 1000},
     };
     for (const auto& c : cases) {
-        UIFilmstripKnob& k =
-            place<UIFilmstripKnob>({0, 0, 10, 10}, client.amount(), c.strip, c.frames);
+        auto& k = place<UIFilmstripKnob>({0, 0, 10, 10}, client.amount(), c.strip, c.frames);
         EXPECT_EQ(draw(k).at(4, 4), white) << c.what;
         k.setVisible(false);
     }
     // The slider's frames are `sourceFrameHeight` rows: 64 of 20 rows need twice the strip.
-    UIFilmstripSlider& s =
-        place<UIFilmstripSlider>({0, 0, 10, 10}, client.amount(), &strip, 64, 20);
+    auto& s = place<UIFilmstripSlider>({0, 0, 10, 10}, client.amount(), &strip, 64, 20);
     client.amount().setFromHost(1);
     EXPECT_EQ(draw(s).at(4, 4), white) << "frame 63 lies beyond the strip";
     client.amount().setFromHost(0);
@@ -182,8 +180,7 @@ TEST_F(Filmstrip, SliderDragsAlongItsTravel) {
         {1, 20, 90, 0.125},
     };
     for (const auto& c : cases) {
-        UIFilmstripSlider& s =
-            place<UIFilmstripSlider>({20, 20, 60, 60}, client.amount(), &strip, 64, 10);
+        auto& s = place<UIFilmstripSlider>({20, 20, 60, 60}, client.amount(), &strip, 64, 10);
         s.horizontal = c.horizontal;
         client.amount().setFromHost(0.25);
         hostLog();
@@ -197,8 +194,7 @@ TEST_F(Filmstrip, SliderDragsAlongItsTravel) {
 }
 
 TEST_F(Filmstrip, SliderResetsWheelsAndFreesTheEndsAfterADrag) {
-    UIFilmstripSlider& s =
-        place<UIFilmstripSlider>({0, 0, 10, 100}, client.amount(), &strip, 64, 10);
+    auto& s = place<UIFilmstripSlider>({0, 0, 10, 100}, client.amount(), &strip, 64, 10);
     client.amount().setFromHost(0.5);
     hostLog();
     press(5, 50, {.altPressed = true});
@@ -228,7 +224,7 @@ TEST_F(Filmstrip, SliderResetsWheelsAndFreesTheEndsAfterADrag) {
 TEST_F(Filmstrip, ImageSwitchTogglesOncePerPressAndShowsItsState) {
     const auto on = test::plainPicture(10, 10, {250, 0, 0, 255});
     const auto off = test::plainPicture(10, 10, {0, 0, 250, 128});
-    UIImageSwitch& s = place<UIImageSwitch>({0, 0, 10, 10}, client.power(), on.get(), off.get());
+    auto& s = place<UIImageSwitch>({0, 0, 10, 10}, client.power(), on.get(), off.get());
     // Off at alpha 128 over white: floor((250 x 128 + 255 x 127) / 255) for blue.
     EXPECT_EQ(draw(s).at(3, 3), (RGBA{127, 127, 252, 191}));
 
@@ -245,7 +241,7 @@ TEST_F(Filmstrip, ImageSwitchTogglesOncePerPressAndShowsItsState) {
     EXPECT_FALSE(client.power().value()) << "Alt gives the default";
     EXPECT_EQ(hostLog(), (Log{"begin 3", "set 3 0.000000", "end 3"}));
 
-    UIImageSwitch& bare = place<UIImageSwitch>({20, 0, 30, 10}, client.power(), nullptr, nullptr);
+    auto& bare = place<UIImageSwitch>({20, 0, 30, 10}, client.power(), nullptr, nullptr);
     EXPECT_EQ(draw(bare).at(25, 5), white) << "no picture";
 }
 

@@ -47,7 +47,7 @@ TEST_F(ChannelMixer, MatrixMapsEveryPixelAndKeepsAlpha) {
          {33, 0, 0, 77}},
         {"disabled", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, {100, 150, 250, 77}},
     };
-    UIChannelMixer& mixer = place<UIChannelMixer>({0, 0, 50, 50});
+    auto& mixer = place<UIChannelMixer>({0, 0, 50, 50});
     for (const auto& c : cases) {
         mixer.colorMatrix = c.matrix;
         mixer.enabled = c.enabled;
@@ -56,7 +56,7 @@ TEST_F(ChannelMixer, MatrixMapsEveryPixelAndKeepsAlpha) {
 }
 
 TEST_F(ChannelMixer, ClicksPassThroughToWhatLiesBelow) {
-    UIClickableValue& below = place<UIClickableValue>({0, 0, 50, 50}, client.amount());
+    auto& below = place<UIClickableValue>({0, 0, 50, 50}, client.amount());
     below.clickValue = 60;
     place<UIChannelMixer>({0, 0, 50, 50});
     EXPECT_TRUE(press(20, 20));

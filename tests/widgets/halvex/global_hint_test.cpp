@@ -44,6 +44,7 @@ protected:
     void TearDown() override { gui.reset(); } // before the font and the client
 
     void animateFor(double seconds) {
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): not negative
         for (int i = 0; i < int(seconds * 10 + 0.5); ++i)
             animate(0.1);
     }

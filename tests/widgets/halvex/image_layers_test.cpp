@@ -46,8 +46,8 @@ TEST_F(ImageLayers, ARawLayerOfItsPicturesSizeBlendsItStraightOrPremultiplied) {
     for (const auto& c : cases)
         pixels.push_back(c.source);
     pictureOf(picture, int(pixels.size()), 1, pixels);
-    UIRawLayer& straight = place<UIRawLayer>({0, 0, int(pixels.size()), 1}, &picture);
-    UIRawLayer& premultiplied = place<UIRawLayer>({0, 1, int(pixels.size()), 2}, &picture);
+    auto& straight = place<UIRawLayer>({0, 0, int(pixels.size()), 1}, &picture);
+    auto& premultiplied = place<UIRawLayer>({0, 1, int(pixels.size()), 2}, &picture);
     premultiplied.premultiplied = true;
     test::RawMap map(200, 100, below);
     map.draw(straight);
@@ -70,7 +70,7 @@ TEST_F(ImageLayers, SaturationMovesColoursAroundTheirLuminanceOnceTheCopyIsMade)
     };
     pictureOf(picture, 1, 1, {{200, 100, 50, 255}});
     for (const auto& c : cases) {
-        UIRawLayer& layer = place<UIRawLayer>({0, 0, 1, 1}, &picture);
+        auto& layer = place<UIRawLayer>({0, 0, 1, 1}, &picture);
         layer.saturation = c.saturation;
         test::RawMap map;
         map.draw(layer);
@@ -80,7 +80,7 @@ TEST_F(ImageLayers, SaturationMovesColoursAroundTheirLuminanceOnceTheCopyIsMade)
 
 TEST_F(ImageLayers, TheStretchedCopyIsKeptUntilTheSizeChanges) {
     pictureOf(picture, 2, 2, std::vector<RGBA>(4, {40, 160, 90, 255}));
-    UIRawLayer& layer = place<UIRawLayer>({0, 0, 8, 8}, &picture);
+    auto& layer = place<UIRawLayer>({0, 0, 8, 8}, &picture);
     test::RawMap map;
     map.draw(layer);
     for (const auto& [x, y] : {std::pair{0, 0}, {3, 4}, {7, 7}})
@@ -99,8 +99,8 @@ TEST_F(ImageLayers, AMissingOrEmptyPictureDrawsNothing) {
     empty.setSize(0, 0);
     const OwnedImage<RGBA>* const sources[] = {nullptr, &empty};
     for (const OwnedImage<RGBA>* source : sources) {
-        UIRawLayer& raw = place<UIRawLayer>({0, 0, 10, 10}, source);
-        UIDiffuseLayer& diffuse = place<UIDiffuseLayer>({0, 0, 10, 10}, source);
+        auto& raw = place<UIRawLayer>({0, 0, 10, 10}, source);
+        auto& diffuse = place<UIDiffuseLayer>({0, 0, 10, 10}, source);
         test::RawMap map(200, 100, below);
         map.draw(raw);
         EXPECT_EQ(map.at(5, 5), below);
@@ -113,7 +113,7 @@ TEST_F(ImageLayers, AMissingOrEmptyPictureDrawsNothing) {
 
 TEST_F(ImageLayers, ADiffuseLayerBlendsColourAndStopsAllGlowUnderIt) {
     pictureOf(picture, 2, 1, {{200, 100, 50, 128}, {99, 99, 99, 0}});
-    UIDiffuseLayer& layer = place<UIDiffuseLayer>({0, 0, 2, 1}, &picture);
+    auto& layer = place<UIDiffuseLayer>({0, 0, 2, 1}, &picture);
     test::PBRMaps maps(200, 100);
     test::fillImage(maps.diffuse.imageRef(), RGBA{10, 20, 30, 200});
     maps.draw(layer);

@@ -14,7 +14,7 @@ using varno::RGBA;
 class PowerToggle : public test::WidgetBench {
 protected:
     UIPowerToggle& toggle(varno::Parameter& p) {
-        UIPowerToggle& t = place<UIPowerToggle>({0, 0, 50, 50}, p);
+        auto& t = place<UIPowerToggle>({0, 0, 50, 50}, p);
         t.iconColor[0] = on;
         t.iconColor[1] = off;
         t.iconColorHovered[0] = onHovered;

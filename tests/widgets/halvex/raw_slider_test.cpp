@@ -9,7 +9,6 @@ namespace halvex {
 namespace {
 
 using Log = std::vector<std::string>;
-using varno::box2i;
 using varno::MouseState;
 using varno::RGBA;
 
@@ -92,7 +91,7 @@ TEST_F(RawSlider, AWheelNotchStepsAFloatByItsShareAndAnIntegerByOneValue) {
         client.steps().setPlainFromGUI(2);
         varno::Parameter& p =
             c.integer ? static_cast<varno::Parameter&>(client.steps()) : client.amount();
-        UIRawSlider& slider = place<UIRawSlider>({0, 0, 100, 100}, p); // above the last one
+        auto& slider = place<UIRawSlider>({0, 0, 100, 100}, p); // above the last one
         slider.vertical = c.vertical;
         hostLog();
         EXPECT_TRUE(wheel(50, 50, 1, c.state));
@@ -148,7 +147,7 @@ TEST_F(RawSlider, DrawsTheStateColourTheGhostAndTheGrowingHandle) {
 }
 
 TEST_F(RawSlider, AHorizontalRectangleHandleCarriesItsGrip) {
-    UIRawSlider& slider = place<UIRawSlider>({0, 0, 100, 20}, client.amount());
+    auto& slider = place<UIRawSlider>({0, 0, 100, 20}, client.amount());
     slider.vertical = false;
     slider.handleShape = RawSliderHandle::rectangle;
     slider.gripLength = 0.5f;

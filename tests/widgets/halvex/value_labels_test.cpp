@@ -30,12 +30,12 @@ protected:
     }
 
     /// Whether a pixel of the area of `e` in the diffuse map comes near `colour`.
-    bool shows(varno::UIElement& e, RGBA colour) {
+    static bool shows(varno::UIElement& e, RGBA colour) {
         test::PBRMaps maps(200, 100);
         maps.draw(e);
         return anyNear(maps.diffuse.imageRef(), e.position(), colour);
     }
-    bool showsRaw(varno::UIElement& e, RGBA colour) {
+    static bool showsRaw(varno::UIElement& e, RGBA colour) {
         test::RawMap map;
         map.draw(e);
         return anyNear(map.image.imageRef(), e.position(), colour);

@@ -42,8 +42,11 @@ TEST(CocoaInput, OtherButtonsByNumber) {
 }
 
 TEST(CocoaInput, StateFromHeldButtonsAndModifierFlags) {
-    constexpr unsigned long shift = 1ul << 17, control = 1ul << 18, option = 1ul << 19,
-                            command = 1ul << 20, capsLock = 1ul << 16;
+    constexpr unsigned long shift = 1ul << 17;
+    constexpr unsigned long control = 1ul << 18;
+    constexpr unsigned long option = 1ul << 19;
+    constexpr unsigned long command = 1ul << 20;
+    constexpr unsigned long capsLock = 1ul << 16;
 
     const varno::MouseState none = varno::mouseStateFromCocoa(capsLock, 0);
     EXPECT_FALSE(none.leftButtonDown || none.rightButtonDown || none.middleButtonDown ||

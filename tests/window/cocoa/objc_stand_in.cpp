@@ -321,7 +321,7 @@ ObjcSel AppKitStandIn::selector(const char* name) {
     return reinterpret_cast<ObjcSel>(interned.get());
 }
 
-const std::string& AppKitStandIn::selectorName(ObjcSel selector) const {
+const std::string& AppKitStandIn::selectorName(ObjcSel selector) {
     return *reinterpret_cast<const std::string*>(selector);
 }
 

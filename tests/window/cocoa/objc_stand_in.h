@@ -71,7 +71,7 @@ public:
     /// An object of a class by name; the runtime owns it. Events and strings have their own.
     varno::ObjcId make(const char* className, const char* name);
     varno::ObjcId makeEvent(const char* name, varno::CGPoint inWindow);
-    StandInEvent& event(varno::ObjcId object);
+    static StandInEvent& event(varno::ObjcId object);
     varno::ObjcId makeString(std::u16string text);
 
     StandInClass* findClass(const std::string& name);
@@ -98,7 +98,7 @@ public:
     // The runtime's functions and the dispatchers' search.
     StandInClass* allocateClass(StandInClass* superclass, const char* name);
     varno::ObjcSel selector(const char* name);
-    const std::string& selectorName(varno::ObjcSel selector) const;
+    static const std::string& selectorName(varno::ObjcSel selector);
     varno::ObjcImp lookUp(varno::ObjcId receiver, varno::ObjcSel selector, StandInClass* from,
                           const char* how);
 

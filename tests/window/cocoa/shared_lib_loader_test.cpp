@@ -173,8 +173,8 @@ TEST(SharedLibLoader, ResolvesItsTableInOrderIntoPointersOfTheSameNames) {
 
 TEST(SharedLibLoader, ConstantsAreReadOutOfTheLibrary) {
     std::vector<std::string> names = namesOf(cocoaPointers());
-    names.push_back("NSRunLoopCommonModes");
-    names.push_back("kCAContentsFormatRGBA8Uint");
+    names.emplace_back("NSRunLoopCommonModes");
+    names.emplace_back("kCAContentsFormatRGBA8Uint");
     test::StandInLibrary library = libraryWith(names);
     int commonModes = 0;
     int contentsFormat = 0;

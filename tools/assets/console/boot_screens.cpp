@@ -35,8 +35,11 @@ std::optional<Rgb> finishedFace(const Theme& t, int py) {
 // of drums plays in under it.
 Frames editorBoot() {
     const Theme& t = editorTheme;
-    constexpr int envelopeFloor = 25, envelopeRoom = 6;              // pixel rows 19 to 24
-    constexpr int barRow = 33, barX = 9, barLength = 14;             // under the title
+    constexpr int envelopeFloor = 25;
+    constexpr int envelopeRoom = 6; // pixel rows 19 to 24
+    constexpr int barRow = 33;
+    constexpr int barX = 9;
+    constexpr int barLength = 14;                                    // under the title
     constexpr int done = letterHeight;                               // the beam has passed the logo
     constexpr int beamRow[bootFrames] = {-1, -1, 3, 7, done, done};  // inside the logo
     constexpr int envelopeShown[bootFrames] = {0, 0, 0, 10, 20, 28}; // columns
@@ -165,7 +168,8 @@ Frames condenseBoot(const Theme& t) {
 
 // Violet night: a horizon, a floor running to it and a ridge of hills, then the logo above.
 Frames horizonBoot(const Theme& t) {
-    constexpr int horizon = 19, floorEnd = 26;
+    constexpr int horizon = 19;
+    constexpr int floorEnd = 26;
     // Heights of the hills above the horizon, in pixels, one per column inside the frame.
     constexpr std::uint8_t ridge[] = {1, 2, 3, 4, 3, 2, 3, 5, 6, 5, 4, 3, 2, 2, 3,
                                       4, 5, 4, 3, 2, 1, 2, 3, 4, 5, 4, 3, 2, 1, 1};

@@ -26,7 +26,8 @@ void Layer::ink(int x, int y, std::uint8_t code, Rgb fg) {
 void Layer::frame(int x, int y, int w, int h, const FrameChars& chars, Rgb fg) {
     if (w < 2 || h < 2)
         return;
-    const int right = x + w - 1, bottom = y + h - 1;
+    const int right = x + w - 1;
+    const int bottom = y + h - 1;
     ink(x, y, chars[0], fg);
     ink(right, y, chars[2], fg);
     ink(x, bottom, chars[5], fg);

@@ -63,8 +63,10 @@ public:
     static constexpr bool contains(int x, int y) {
         return x >= 0 && x < screenColumns && y >= 0 && y < screenRows;
     }
-    Cell& at(int x, int y) { return cells[std::size_t(y * screenColumns + x)]; }
-    const Cell& at(int x, int y) const { return cells[std::size_t(y * screenColumns + x)]; }
+    Cell& at(int x, int y) { return cells[std::size_t(y) * screenColumns + std::size_t(x)]; }
+    const Cell& at(int x, int y) const {
+        return cells[std::size_t(y) * screenColumns + std::size_t(x)];
+    }
 
     /// Writes one cell; outside the grid nothing happens.
     void put(int x, int y, std::uint8_t code, Rgb fg, Rgb bg);

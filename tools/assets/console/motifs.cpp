@@ -62,7 +62,8 @@ const Theme& themeOf(int design) {
 }
 
 bool wordInk(std::string_view word, int x0, int y0, int x, int y) {
-    const int dx = x - x0, letter = dx / (letterWidth + 1);
+    const int dx = x - x0;
+    const int letter = dx / (letterWidth + 1);
     return dx >= 0 && letter < int(word.size()) &&
            letterPixel(word[std::size_t(letter)], dx % (letterWidth + 1), y - y0);
 }
@@ -85,7 +86,7 @@ void paintScanLines(HalfBlockCanvas& canvas, std::span<const CellBox> keepOut, i
 }
 
 void paintGridFloor(HalfBlockCanvas& canvas, int y1, int y2, int rungs, Rgb near, Rgb far) {
-    const float depth = float(y2 - 1 - y1);
+    const auto depth = float(y2 - 1 - y1);
     for (int k = 0; k < rungs; ++k) {
         const float t = rungs > 1 ? float(k) / float(rungs - 1) : 0.0f;
         const int y = y1 + int(std::lround(depth * t * t));

@@ -28,7 +28,8 @@ void printOver(Layer& layer, int x, int y, std::string_view text, Rgb fg, Rgb bg
 
 void drawConsoleFrame(Layer& layer, const Theme& t) {
     const FrameChars& f = consoleFrame;
-    const int r = screenColumns - 1, b = screenRows - 1;
+    const int r = screenColumns - 1;
+    const int b = screenRows - 1;
     layer.put(0, 0, f[0], t.bright, t.paper);
     layer.put(r, 0, f[2], t.bright, t.paper);
     layer.put(0, b, f[5], t.bright, t.paper);
@@ -81,8 +82,10 @@ Layer withAppTexts(Layer layer, AppTexts texts, const Theme& t) {
 }
 
 bool savePreview(std::span<const Layer> layers, int across, int scale, const std::string& path) {
-    const int count = int(layers.size()), down = (count + across - 1) / across;
-    const int layerWidth = screenColumns * cellPixels, layerHeight = screenRows * cellPixels;
+    const int count = int(layers.size());
+    const int down = (count + across - 1) / across;
+    const int layerWidth = screenColumns * cellPixels;
+    const int layerHeight = screenRows * cellPixels;
     const int width = (across * layerWidth + (across - 1) * gapPixels) * scale;
     const int height = (down * layerHeight + (down - 1) * gapPixels) * scale;
     std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);

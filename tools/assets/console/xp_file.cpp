@@ -101,11 +101,14 @@ bool decodeXP(std::span<const std::uint8_t> file, std::vector<Layer>& layers) {
     };
     if (content.size() < 8)
         return false;
-    const std::int32_t version = next(), count = next();
+    const std::int32_t version = next();
+    const std::int32_t count = next();
     if (version != xpVersion || count < 1 || content.size() != std::size_t(count) * layerBytes)
         return false;
     for (std::int32_t l = 0; l < count; ++l) {
-        if (next() != screenColumns || next() != screenRows)
+        const std::int32_t columns = next();
+        const std::int32_t rows = next();
+        if (columns != screenColumns || rows != screenRows)
             return false;
         Layer& layer = layers.emplace_back();
         for (int x = 0; x < screenColumns; ++x)

@@ -43,7 +43,10 @@ MaskPainter::MaskPainter(int width, int height, Font& font) : textFont(font) {
 
 Mask MaskPainter::readBack(box2i area) {
     const ImageRef<RGBA> image = scratch.imageRef();
-    int x1 = area.x2, y1 = area.y2, x2 = area.x1, y2 = area.y1;
+    int x1 = area.x2;
+    int y1 = area.y2;
+    int x2 = area.x1;
+    int y2 = area.y1;
     for (int y = area.y1; y < area.y2; ++y)
         for (int x = area.x1; x < area.x2; ++x)
             if (image.at(x, y).r != 0) {

@@ -148,13 +148,17 @@ Mask stroke(MaskPainter& painter, const std::vector<Point>& points, float width,
         c.beginPath();
         const float h = width / 2;
         for (std::size_t i = 1; i < points.size(); ++i) {
-            const Point a = points[i - 1], b = points[i];
-            const float dx = b.x - a.x, dy = b.y - a.y;
+            const Point a = points[i - 1];
+            const Point b = points[i];
+            const float dx = b.x - a.x;
+            const float dy = b.y - a.y;
             const float length = std::hypot(dx, dy);
             if (length < 1e-4f)
                 continue;
-            const float ux = dx / length * h, uy = dy / length * h;
-            const Point a0{a.x - ux, a.y - uy}, b0{b.x + ux, b.y + uy};
+            const float ux = dx / length * h;
+            const float uy = dy / length * h;
+            const Point a0{a.x - ux, a.y - uy};
+            const Point b0{b.x + ux, b.y + uy};
             c.moveTo(a0.x + uy, a0.y - ux);
             c.lineTo(b0.x + uy, b0.y - ux);
             c.lineTo(b0.x - uy, b0.y + ux);
@@ -272,10 +276,12 @@ constexpr KnobScale knobScales[] = {
 void drawKnobScale(Printer& p, const KnobScale& k) {
     const varno::box2i b = layout::boxOf(k.knob);
     // The knob's own centre: the middle of its first and last pixel.
-    const float cx = float(b.x1 + b.x2 - 1) / 2 + 0.5f, cy = float(b.y1 + b.y2 - 1) / 2 + 0.5f;
+    const float cx = float(b.x1 + b.x2 - 1) / 2 + 0.5f;
+    const float cy = float(b.y1 + b.y2 - 1) / 2 + 0.5f;
     const float half = float(std::min(b.width(), b.height())) / 2;
     for (const float angle : {-k.endAngle, k.endAngle}) {
-        const float sx = std::sin(angle), sy = -std::cos(angle);
+        const float sx = std::sin(angle);
+        const float sy = -std::cos(angle);
         const std::vector<Point> line = {{cx + sx * half * k.from, cy + sy * half * k.from},
                                          {cx + sx * half * k.to, cy + sy * half * k.to}};
         const Rect bounds{cx - half * 1.4f, cy - half * 1.4f, cx + half * 1.4f, cy + half * 1.4f};
@@ -288,7 +294,8 @@ void drawKnobScale(Printer& p, const KnobScale& k) {
 void drawSliderScale(Printer& p, Element slider) {
     const Rect box = designRect(slider);
     const float handleHeight = std::floor(0.3f * box.height() + 0.5f);
-    const float top = box.y1 + handleHeight / 2, bottom = box.y2 - handleHeight / 2;
+    const float top = box.y1 + handleHeight / 2;
+    const float bottom = box.y2 - handleHeight / 2;
     for (int i = 0; i <= 10; ++i) {
         const float y = top + (bottom - top) * float(i) / 10;
         const float length = (i % 5 == 0) ? 4.5f : 2.5f;

@@ -124,7 +124,8 @@ AssetFiles encodeAssets(const PanelMaps& maps, const std::vector<std::uint8_t>& 
 }
 
 bool verifyAssets(const AssetFiles& files, const PanelMaps& maps) {
-    const int w = maps.width(), h = maps.height();
+    const int w = maps.width();
+    const int h = maps.height();
     const std::vector<std::uint8_t> diffuse = maps.diffuseBytes();
     const std::vector<std::uint8_t> material = maps.materialBytes();
     const std::vector<std::uint16_t> depth = maps.depthSamples();

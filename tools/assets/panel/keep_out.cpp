@@ -37,7 +37,8 @@ std::vector<Zone> zones() {
                              Element::moodKnob};
     for (const Element k : knobs) {
         const varno::box2i b = layout::boxOf(k);
-        const float cx = float(b.x1 + b.x2) / 2, cy = float(b.y1 + b.y2) / 2;
+        const float cx = float(b.x1 + b.x2) / 2;
+        const float cy = float(b.y1 + b.y2) / 2;
         const float r = float(std::min(b.width(), b.height())) / 2 + 0.5f;
         list.push_back({std::string(layout::placementOf(k).name) + "'s trail",
                         [=](float x, float y) { return std::hypot(x - cx, y - cy) < r; }, false});

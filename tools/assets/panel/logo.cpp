@@ -26,12 +26,16 @@ void strokePath(Canvas& canvas, std::initializer_list<Point> points, float width
     canvas.beginPath();
     const float h = width / 2;
     const Point* previous = nullptr;
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): an initializer_list is never null
     for (const Point& p : points) {
         if (previous) {
-            const float dx = p.x - previous->x, dy = p.y - previous->y;
+            const float dx = p.x - previous->x;
+            const float dy = p.y - previous->y;
             const float length = std::hypot(dx, dy);
-            const float ux = dx / length * h, uy = dy / length * h;
-            const Point a{previous->x - ux, previous->y - uy}, b{p.x + ux, p.y + uy};
+            const float ux = dx / length * h;
+            const float uy = dy / length * h;
+            const Point a{previous->x - ux, previous->y - uy};
+            const Point b{p.x + ux, p.y + uy};
             canvas.moveTo(a.x + uy, a.y - ux);
             canvas.lineTo(b.x + uy, b.y - ux);
             canvas.lineTo(b.x - uy, b.y + ux);

@@ -183,8 +183,10 @@ void drawTogglePocket(PanelMaps& maps, MaskPainter& painter) {
 /// The logo sits on an enamel badge of its roundel's size, so that it reads as a part of the unit.
 void drawLogoBadge(PanelMaps& maps, MaskPainter& painter) {
     const Rect box = designRect(Element::logo);
-    const float sx = box.width() / float(logoWidth), sy = box.height() / float(logoHeight);
-    const float cx = box.x1 + logoDisc.cx * sx, cy = box.y1 + logoDisc.cy * sy;
+    const float sx = box.width() / float(logoWidth);
+    const float sy = box.height() / float(logoHeight);
+    const float cx = box.x1 + logoDisc.cx * sx;
+    const float cy = box.y1 + logoDisc.cy * sy;
     const float r = logoDisc.radius * sx;
     const Rect badge[] = {{cx - r, cy - r, cx + r, cy + r}};
     sculpt(maps, painter, badge, r, 4000, 1.6f, Profile::rounded);
@@ -226,7 +228,8 @@ void addGrain(PanelMaps& maps) {
             const Material& m = maps.material(x, y);
             if (m.roughness < 80)
                 continue;
-            const auto ux = std::uint32_t(x), uy = std::uint32_t(y);
+            const auto ux = std::uint32_t(x);
+            const auto uy = std::uint32_t(y);
             const float fine = hashNoise(ux, uy, 1);
             const float coarse = (hashNoise(ux / 2, uy / 2, 2) + hashNoise(ux / 3, uy / 3, 3)) / 2;
             Rgb& c = maps.colour(x, y);
@@ -271,7 +274,8 @@ int reportDepthFaults(const PanelMaps& maps) {
         const int edge = 3 * mapScale;
         const box2i around = box2i{b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2}.intersection(
             {edge, edge, maps.width() - edge, maps.height() - edge});
-        float low = 65535, high = 0;
+        float low = 65535;
+        float high = 0;
         for (int y = around.y1; y < around.y2; ++y)
             for (int x = around.x1; x < around.x2; ++x)
                 if (!b.contains(x, y)) {

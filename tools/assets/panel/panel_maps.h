@@ -57,7 +57,7 @@ public:
     /// Adds `amount` depth units where the mask covers, scaled by coverage.
     void raise(const Mask& mask, float amount);
     /// Blends the depth toward `level` by coverage.
-    void level(const Mask& mask, float level);
+    void level(const Mask& mask, float value);
 
     /// Per-pixel access for the grain and the checks.
     Rgb& colour(int x, int y) noexcept { return colours[index(x, y)]; }

@@ -58,8 +58,11 @@ std::vector<std::uint8_t> drawSkybox() {
     rgb.reserve(std::size_t(skyboxWidth) * skyboxHeight * 3);
     for (int y = 0; y < skyboxHeight; ++y)
         for (int x = 0; x < skyboxWidth; ++x) {
-            const float u = (float(x) + 0.5f) / skyboxWidth, v = (float(y) + 0.5f) / skyboxHeight;
-            float r, g, b;
+            const float u = (float(x) + 0.5f) / skyboxWidth;
+            const float v = (float(y) + 0.5f) / skyboxHeight;
+            float r;
+            float g;
+            float b;
             walls(v, r, g, b);
             for (const Light& l : lights) {
                 const float k = softRect(l, u, v);

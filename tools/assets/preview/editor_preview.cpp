@@ -31,7 +31,8 @@ struct QuietHost final : IHostCommand {
 /// A second and a half of a tone that hits four times a second, through the effect, with the
 /// editor animating at 60 frames a second meanwhile.
 void play(velmora::VelmoraClient& client, velmora::VelmoraGUI& gui) {
-    std::vector<float> left(735), right(735); // 1/60 s at 44.1 kHz
+    std::vector<float> left(735);
+    std::vector<float> right(735); // 1/60 s at 44.1 kHz
     long t = 0;
     for (int frame = 0; frame < 90; ++frame) {
         for (std::size_t i = 0; i < left.size(); ++i, ++t) {

@@ -93,7 +93,9 @@ private:
         } else if (pixel.r == pixel.g && pixel.g == pixel.b) {
             emit(0xFC, pixel.g);
         } else if (within(d, -64, 63) && within(dr, -32, 31) && within(db, -32, 31)) {
-            const int dd = d + 64, rr = dr + 32, bb = db + 32;
+            const int dd = d + 64;
+            const int rr = dr + 32;
+            const int bb = db + 32;
             emit(0xE0 | dd >> 4, (dd & 0xF) << 4 | rr >> 2, (rr & 3) << 6 | bb);
         } else {
             emit(0xFD, pixel.r, pixel.g, pixel.b);
@@ -116,7 +118,7 @@ private:
     }
 
     int findInIndex(Rgba pixel) const {
-        const auto found = std::ranges::find(index, pixel);
+        const auto* const found = std::ranges::find(index, pixel);
         return found == index.end() ? -1 : static_cast<int>(found - index.begin());
     }
 

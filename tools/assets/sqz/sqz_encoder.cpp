@@ -58,8 +58,15 @@ std::int16_t wrap(int v) {
 using Matrix = std::array<double, 9>;
 
 Matrix inverse(const Matrix& m) {
-    const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7],
-                 i = m[8];
+    const double a = m[0];
+    const double b = m[1];
+    const double c = m[2];
+    const double d = m[3];
+    const double e = m[4];
+    const double f = m[5];
+    const double g = m[6];
+    const double h = m[7];
+    const double i = m[8];
     const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     return {(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
             (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
@@ -73,7 +80,8 @@ std::array<double, 3> apply(const Matrix& m, double x, double y, double z) {
 
 /// For each byte, the middle of the linear values that the decoder's curve turns into it.
 std::array<double, 256> linearTargets() {
-    std::array<double, 256> low{}, high{};
+    std::array<double, 256> low{};
+    std::array<double, 256> high{};
     low.fill(-1);
     for (std::int32_t v = 0; v <= 65535; ++v) {
         const std::uint8_t byte = SQZ_linear_to_srgb_byte(v);
@@ -117,8 +125,9 @@ void convertExactly(std::span<const std::uint8_t> pixels, SQZ_color_mode_t mode,
             planes.plane(0)[i] = wrap(pixels[i] - byteOffset);
             continue;
         }
-        const int r = pixels[3 * i] - byteOffset, g = pixels[3 * i + 1] - byteOffset,
-                  b = pixels[3 * i + 2] - byteOffset;
+        const int r = pixels[3 * i] - byteOffset;
+        const int g = pixels[3 * i + 1] - byteOffset;
+        const int b = pixels[3 * i + 2] - byteOffset;
         const int co = r - b;
         const int t = b + (co >> 1);
         const int cg = g - t;
@@ -131,8 +140,9 @@ void convertExactly(std::span<const std::uint8_t> pixels, SQZ_color_mode_t mode,
 void convertApproximately(std::span<const std::uint8_t> pixels, SQZ_color_mode_t mode,
                           Planes& planes) {
     const std::array<double, 256> linear = linearTargets();
-    const Matrix toLms = inverse(lmsToLinear), toOklab = inverse(oklabToRoots),
-                 toLogl1 = inverse(logl1ToRgb);
+    const Matrix toLms = inverse(lmsToLinear);
+    const Matrix toOklab = inverse(oklabToRoots);
+    const Matrix toLogl1 = inverse(logl1ToRgb);
     for (std::uint64_t i = 0; i < planes.size; ++i) {
         const std::uint8_t* rgb = &pixels[3 * i];
         std::array<double, 3> v{};
@@ -164,7 +174,8 @@ void refineColours(std::span<const std::uint8_t> pixels, const SQZ_image_descrip
     candidate.resize(3 * width);
     for (int p = 0; p < 3; ++p)
         context->planes[p].plane_coefficients = candidate.data() + p * width;
-    varno::Vec<std::uint8_t> decoded, bestError;
+    varno::Vec<std::uint8_t> decoded;
+    varno::Vec<std::uint8_t> bestError;
     decoded.resize(3 * width);
     bestError.resize(width);
     varno::Vec<std::int16_t> best;
@@ -204,7 +215,8 @@ int updateTerm(int a, int b) {
 }
 
 void forwardRow(std::int16_t* row, std::uint64_t width, std::int16_t* scratch) {
-    const std::uint64_t half = (width + 1) / 2, highs = width / 2;
+    const std::uint64_t half = (width + 1) / 2;
+    const std::uint64_t highs = width / 2;
     std::int16_t* e = scratch;
     std::int16_t* o = scratch + half;
     for (std::uint64_t n = 0; n < half; ++n)
@@ -376,7 +388,8 @@ varno::Vec<std::uint8_t> encodeSqz(std::span<const std::uint8_t> pixels, int wid
     // The decoder's schedule, round by round, until every band is complete.
     BandCoder coders[SQZ_max_planes][SQZ_max_levels][SQZ_bands_per_level];
     for (std::int32_t round = 0;; ++round) {
-        bool unfinished = false, tooLarge = false;
+        bool unfinished = false;
+        bool tooLarge = false;
         SQZ_for_each_band_in_schedule_order(
             d.num_planes, d.dwt_levels, [&](std::uint64_t p, std::uint64_t level, int b) {
                 const SQZ_dwt_subband_t& band = context->planes[p].bands[level][b];
