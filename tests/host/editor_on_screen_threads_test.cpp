@@ -213,8 +213,11 @@ bool consoleShows(const Screenshot& shot) {
 }
 
 /// The main menu has come after the boot animation: its line of key hints is lit at the bottom
-/// of the grid, where the boot screen is dark.
+/// of the grid, where the boot screen is dark. The editor's own labels are lit there too, so the
+/// console must still cover it.
 bool mainMenuShows(const Screenshot& shot) {
+    if (!consoleShows(shot))
+        return false;
     int lit = 0;
     for (int y = 370; y < 388; ++y)
         for (int x = 90; x < 400; ++x) {
