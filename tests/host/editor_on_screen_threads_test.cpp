@@ -119,6 +119,10 @@ protected:
     std::optional<devhost::EditorWindow> window;
 };
 
+/// The same, for tests whose timing the thread sanitizer's slowness would only blur: they run in
+/// the other builds.
+class EditorOnScreen : public EditorOnScreenThreads {};
+
 TEST_F(EditorOnScreenThreads, ControlsReachTheHostAsBalancedGesturesOfTheirParameter) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
@@ -158,7 +162,7 @@ TEST_F(EditorOnScreenThreads, FollowsAutomationWhileItsDisplaysMoveWithTheAudio)
     EXPECT_FALSE(changedIn(*before, *after, 29, 396, 89, 456)) << "the Detector Bass knob";
 }
 
-TEST_F(EditorOnScreenThreads, TheGripAndTheHostBothResizeIt) {
+TEST_F(EditorOnScreen, TheGripAndTheHostBothResizeIt) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
     ASSERT_TRUE(window->open());
@@ -227,7 +231,7 @@ bool mainMenuShows(const Screenshot& shot) {
     return lit > 50;
 }
 
-TEST_F(EditorOnScreenThreads, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
+TEST_F(EditorOnScreen, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
     ASSERT_TRUE(window->open());
