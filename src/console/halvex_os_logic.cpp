@@ -191,6 +191,28 @@ void HalvexOSLogic::showArrow(TM_Console& console, const Input& input, bool left
     console.setStyle(0);
 }
 
+void HalvexOSLogic::drawMenuItems(TM_Console& console, const Input& input, int selected, int x,
+                                  int y, std::span<const std::string_view> items) {
+    const int count = int(items.size());
+    for (int i = 0; i < count; ++i) {
+        const bool back = isBackItem(items[std::size_t(i)]);
+        std::string_view text = items[std::size_t(i)];
+        if (back)
+            text.remove_prefix(std::string_view("←").size());
+        console.setCursor(x, y + 2 * i);
+        console.setForeground(i == selected ? 11 : 3);
+        if (i == selected) {
+            showArrow(console, input, back);
+        } else {
+            console.print("  ");
+            console.setStyle(0);
+        }
+        console.setBackground(0);
+        console.print(text);
+        console.setBackground(0);
+    }
+}
+
 int HalvexOSLogic::menu(TM_Console& console, const Input& input, int& selected, int x, int y,
                         std::span<const std::string_view> items,
                         std::span<const std::string_view> descriptions) {
@@ -215,23 +237,7 @@ int HalvexOSLogic::menu(TM_Console& console, const Input& input, int& selected, 
     const bool validSelection = selected >= 0 && selected < count;
 
     console.saveState();
-    for (int i = 0; i < count; ++i) {
-        const bool back = isBackItem(items[std::size_t(i)]);
-        std::string_view text = items[std::size_t(i)];
-        if (back)
-            text.remove_prefix(std::string_view("←").size());
-        console.setCursor(x, y + 2 * i);
-        console.setForeground(i == selected ? 11 : 3);
-        if (i == selected) {
-            showArrow(console, input, back);
-        } else {
-            console.print("  ");
-            console.setStyle(0);
-        }
-        console.setBackground(0);
-        console.print(text);
-        console.setBackground(0);
-    }
+    drawMenuItems(console, input, selected, x, y, items);
     console.restoreState();
     if (validSelection)
         hint(console, descriptions[std::size_t(selected)]);
@@ -299,6 +305,8 @@ ScrollBarResult HalvexOSLogic::vertScrollBar(TM_Console& console, const Input& i
         }
         const float along = std::isnan(position) ? 0.0f : std::clamp(position, 0.0f, 1.0f);
         console.setForeground(colourOf(Region::track));
+        // The thumb row is never negative, so adding a half and truncating rounds it.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         console.setCursor(x, int(along * float(y2 - y1 - 3) + float(y1 + 1) + 0.5f));
         console.printChar(U'■');
     }

@@ -80,6 +80,9 @@ private:
     Input eventInput(int column, int row) noexcept;
     void loadPalette(TM_Console& console);
     void highlightHoveredCell(TM_Console& console, const Input& input);
+    /// One item every second row from (x, y), the selected one behind an arrow.
+    void drawMenuItems(TM_Console& console, const Input& input, int selected, int x, int y,
+                       std::span<const std::string_view> items);
 
     varno::Client& client;
     varno::IUIContext* uiContextRef;

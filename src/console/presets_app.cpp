@@ -160,6 +160,7 @@ void AppPresets::drawScrollBar(TM_Console& console, const Input& input, Rows row
         scroll += 1;
         break;
     case ScrollBarResult::Type::jumpTo:
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, so this rounds.
         scroll = int(float(rows.maxScroll) * bar.fraction + 0.5f);
         break;
     }

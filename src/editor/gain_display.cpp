@@ -97,7 +97,7 @@ GainDisplay::ColumnY GainDisplay::getDataDownsampledY(int column, int n) const n
         levelSum += entry.levelDb;
         gainSum += entry.gain;
     }
-    const float count = static_cast<float>(n);
+    const auto count = static_cast<float>(n);
     const float level = levelSum / count;
     const float meanGain = gainSum / count;
     const float gainDb =
@@ -145,6 +145,7 @@ void GainDisplay::drawGrid() noexcept {
 }
 
 void GainDisplay::drawCurves() noexcept {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the zoom is positive, so this rounds.
     const int n = static_cast<int>(viewTimeZoom + 0.5f);
     ColumnY previous = getDataDownsampledY(0, n);
     for (int c = 1; c < columns; ++c) {
@@ -169,8 +170,8 @@ void GainDisplay::drawViewBars() noexcept {
     if (ui.dragged != this && ui.hovered != this)
         return;
     canvas.fillStyle(ui.dragged == this ? activeColor : restingColor);
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
     const float span = scaleTopDb - scaleBottomDb;
     fillLine(canvas, {w - scale, h * (1 - (viewTopDb - scaleBottomDb) / span)},
              {w - scale, h * (1 - (viewBottomDb - scaleBottomDb) / span)}, 2 * scale);

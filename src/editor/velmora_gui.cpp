@@ -357,7 +357,7 @@ void VelmoraGUI::buildSelectors() {
 }
 
 void VelmoraGUI::buildSaturationSection() {
-    BoolParameter& saturationOn = paramAs<BoolParameter>(client, param::saturation);
+    auto& saturationOn = paramAs<BoolParameter>(client, param::saturation);
     constexpr int on = 1;
 
     for (const auto& [slot, index] :

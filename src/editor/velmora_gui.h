@@ -37,7 +37,7 @@ class Waveform;
 class VelmoraGUI final : public varno::PBRBackgroundGUI {
 public:
     /// `client` is the effect, whose parameters (in the effect's order) outlive the editor.
-    explicit VelmoraGUI(varno::Client& client);
+    explicit VelmoraGUI(varno::Client& effect);
     /// Closes the window before the font goes: the window's threads draw with it.
     ~VelmoraGUI() override;
 

@@ -105,8 +105,8 @@ void Waveform::drawCornerMarks(float w, float h, float sx, int zoom) noexcept {
 
 void Waveform::onDrawRaw(varno::ImageRef<RGBA> rawMap, std::span<const varno::box2i> dirtyRects) {
     const varno::box2i p = position();
-    const float w = static_cast<float>(p.x2 - p.x1);
-    const float h = static_cast<float>(p.y2 - p.y1);
+    const auto w = static_cast<float>(p.x2 - p.x1);
+    const auto h = static_cast<float>(p.y2 - p.y1);
     const float sx = w / static_cast<float>(pointCount);
     const int zoom = std::clamp(verticalZoomLevel(), 0, zoomLevelCount - 1);
     for (const varno::box2i& r : dirtyRects) {
@@ -144,7 +144,7 @@ varno::Click Waveform::onMouseClick(int, int, varno::MouseButton button, bool, v
 bool Waveform::onMouseWheel(int, int, int, int wheelDeltaY, varno::MouseState) {
     int level = sharedZoomLevel.load();
     for (;;) {
-        int next = level;
+        int next = 0;
         if (wheelDeltaY < 0 && level > 0)
             next = level - 1;
         else if (wheelDeltaY > 0 && level < zoomLevelCount - 1)

@@ -40,7 +40,7 @@ void WeightDisplay::recomputeWeights() noexcept {
     const int choice = std::clamp(weightingChoice.value(), 0, 2);
     halvex::HFCFollower::fillFFTWeights(weights, static_cast<halvex::WeightDistrib>(choice + 1),
                                         fftSize, sampleRate, unityQuarters);
-    const float bassDb = static_cast<float>(detectorBass.value());
+    const auto bassDb = static_cast<float>(detectorBass.value());
     for (int k = 0; k < binCount; ++k) {
         const float w = decibelsPerNeper * std::log(weights[k]);
         const float f = static_cast<float>(k) * sampleRate / fftSize;

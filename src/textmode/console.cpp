@@ -162,7 +162,7 @@ void TM_Console::newline() noexcept {
     while (s.cursorY >= numRows) {
         cellsChanged = true;
         if (numRows > 0 && numColumns > 0) {
-            const std::size_t width = std::size_t(numColumns);
+            const auto width = std::size_t(numColumns);
             std::copy(cells + width, cells + width * std::size_t(numRows), cells);
             std::fill_n(cells + width * std::size_t(numRows - 1), width, blankCell);
         }

@@ -93,7 +93,7 @@ public:
     void box(int x, int y, int w, int h, const std::array<char32_t, 8>& chars) noexcept;
 
     /// Loads 16 colours given as 0xRRGGBBAA.
-    void setPalette(std::span<const std::uint32_t, paletteSize> colors) noexcept;
+    void setPalette(std::span<const std::uint32_t, paletteSize> entries) noexcept;
     const std::array<rgba_t, paletteSize>& palette() const noexcept { return colors; }
 
     /// Moves the blink clock on by `dt` seconds (at most one period per call). Blinking cells

@@ -84,39 +84,41 @@ void TM_Console::resetBlur() noexcept {
     cellsChanged = true;
 }
 
-void TM_Console::options(const TM_Options& o) noexcept {
+void TM_Console::options(const TM_Options& newOptions) noexcept {
     const TM_Options& old = opts;
-    const bool blurChanged = o.borderShiny != old.borderShiny || o.blurAmount != old.blurAmount ||
-                             o.blurScale != old.blurScale ||
-                             o.blurForeground != old.blurForeground ||
-                             o.blurBackground != old.blurBackground;
-    const bool postChanged = blurChanged || o.halign != old.halign || o.valign != old.valign ||
-                             o.borderColor != old.borderColor || o.glowNoise != old.glowNoise ||
-                             o.noiseAmount != old.noiseAmount || o.tonemapping != old.tonemapping ||
-                             o.tonemappingRatio != old.tonemappingRatio ||
-                             o.crtEmulation != old.crtEmulation;
-    const bool vignetteChanged =
-        o.vignetting != old.vignetting || o.vignettingCenterX != old.vignettingCenterX ||
-        o.vignettingCenterY != old.vignettingCenterY ||
-        o.vignettingRadius != old.vignettingRadius ||
-        o.vignettingOpacity != old.vignettingOpacity || o.vignettingColor != old.vignettingColor;
-    if (o.blendMode != old.blendMode)
+    const bool blurChanged =
+        newOptions.borderShiny != old.borderShiny || newOptions.blurAmount != old.blurAmount ||
+        newOptions.blurScale != old.blurScale || newOptions.blurForeground != old.blurForeground ||
+        newOptions.blurBackground != old.blurBackground;
+    const bool postChanged =
+        blurChanged || newOptions.halign != old.halign || newOptions.valign != old.valign ||
+        newOptions.borderColor != old.borderColor || newOptions.glowNoise != old.glowNoise ||
+        newOptions.noiseAmount != old.noiseAmount || newOptions.tonemapping != old.tonemapping ||
+        newOptions.tonemappingRatio != old.tonemappingRatio ||
+        newOptions.crtEmulation != old.crtEmulation;
+    const bool vignetteChanged = newOptions.vignetting != old.vignetting ||
+                                 newOptions.vignettingCenterX != old.vignettingCenterX ||
+                                 newOptions.vignettingCenterY != old.vignettingCenterY ||
+                                 newOptions.vignettingRadius != old.vignettingRadius ||
+                                 newOptions.vignettingOpacity != old.vignettingOpacity ||
+                                 newOptions.vignettingColor != old.vignettingColor;
+    if (newOptions.blendMode != old.blendMode)
         outputFullCopy = true;
     if (postChanged) {
         postFullRedraw = true;
         outputFullCopy = true;
     }
-    if (o.crtEmulation != old.crtEmulation)
+    if (newOptions.crtEmulation != old.crtEmulation)
         effectsAllDirty = true;
     if (blurChanged)
         resetBlur();
-    if (o.blurScale != old.blurScale)
+    if (newOptions.blurScale != old.blurScale)
         scaleX = scaleY = -1; // the next layout sizes the kernel for the new radius
     if (vignetteChanged) {
         effectsAllDirty = true;
         outputFullCopy = true;
     }
-    opts = o;
+    opts = newOptions;
 }
 
 void TM_Console::recomputeLayout() noexcept {
@@ -180,7 +182,8 @@ void TM_Console::invalidateChars() noexcept {
     cellsChanged = false;
     // A pure comparison with what the last render drew: running it again before that render
     // finds the same cells.
-    rect_t changed, glowing;
+    rect_t changed;
+    rect_t glowing;
     const bool blinkFlipped = blinkVisible != previousBlinkOn;
     for (int y = 0; y < numRows; ++y) {
         for (int x = 0; x < numColumns; ++x) {
@@ -513,7 +516,8 @@ void TM_Console::render() noexcept {
     previousBlinkOn = blinkVisible;
     blurAllDirty = false;
 
-    rect_t effectsRect, blurRect;
+    rect_t effectsRect;
+    rect_t blurRect;
     backToPost(effectsRect, blurRect);
     previousPalette = colors;
     applyBlur(blurRect);

@@ -21,7 +21,7 @@ struct Glow16 {
 struct TM_Console::PostBuffers {
     PostBuffers(int width, int height) : w(width), h(height) {
         const std::size_t pixels = std::size_t(width) * std::size_t(height);
-        const std::size_t row = std::size_t(width);
+        const auto row = std::size_t(width);
         const std::size_t parts[] = {
             pixels * sizeof(rgba_t),                  // postPixels
             pixels * sizeof(rgba_t),                  // effectsPixels

@@ -51,7 +51,9 @@ int XPInterpreter::nearestPaletteIndex(const std::array<rgba_t, 16>& palette, in
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int i = 0; i < 16; ++i) {
-        const int dr = r - palette[i].r, dg = g - palette[i].g, db = b - palette[i].b;
+        const int dr = r - palette[i].r;
+        const int dg = g - palette[i].g;
+        const int db = b - palette[i].b;
         const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
         if (d < bestDistance) {
             best = i;
@@ -100,7 +102,8 @@ bool XPInterpreter::interpret(std::span<const std::uint8_t> file, varno::Vec<std
     // that is negative, or that no data of this length could describe, refuses the file before it
     // turns into an allocation.
     const std::size_t cellsAvailable = outBytes;
-    std::int64_t width = 0, height = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
     for (int l = 0; l < layers; ++l) {
         const std::int64_t w = reader.read_s32_LE();
         const std::int64_t h = reader.read_s32_LE();

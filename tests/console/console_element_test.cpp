@@ -303,7 +303,8 @@ TEST(ConsoleCost, AConsoleNeverOpenedIsNeverDrawn) {
             gui.windowListener().onAnimate(1.0 / 60, 1.0 + i / 60.0);
         EXPECT_EQ(counter.calls(), 0u) << "a closed console does not run";
     }
-    varno::Vec<varno::UIElement*> raw, pbr;
+    varno::Vec<varno::UIElement*> raw;
+    varno::Vec<varno::UIElement*> pbr;
     gui.getDrawLists(raw, pbr);
     EXPECT_EQ(std::find(raw.begin(), raw.end(), gui.console), raw.end());
     EXPECT_NE(std::find(raw.begin(), raw.end(), gui.toggle), raw.end());

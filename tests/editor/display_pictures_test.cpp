@@ -12,7 +12,10 @@ namespace {
 
 /// A second of a drum-like input and the gain that a transient shaper would answer it with.
 void feedASecond(DisplayScene& scene) {
-    std::vector<float> in(512), out(512), level(512), gain(512);
+    std::vector<float> in(512);
+    std::vector<float> out(512);
+    std::vector<float> level(512);
+    std::vector<float> gain(512);
     int t = 0;
     for (int block = 0; block < 86; ++block) {
         for (std::size_t i = 0; i < in.size(); ++i, ++t) {

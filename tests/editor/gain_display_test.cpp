@@ -87,8 +87,10 @@ TEST(GainDisplay, AColumnKeepsAveragingTheSameEntriesWhileTheHistoryScrolls) {
     DisplayScene scene;
     GainDisplay& d = *scene.gains;
     std::vector<float> level(3000 * 32);
-    for (std::size_t i = 0; i < level.size(); ++i)
-        level[i] = -100 + 0.03f * static_cast<float>(i / 32); // kept entry k reads -100 + 0.03 k
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const std::size_t entry = i / 32;                    // 32 samples make one kept entry
+        level[i] = -100 + 0.03f * static_cast<float>(entry); // kept entry k reads -100 + 0.03 k
+    }
     const std::vector<float> unity(level.size(), 1);
     scene.feed(unity, unity, level, unity);
     d.onAnimate(0, 0);

@@ -67,7 +67,8 @@ protected:
 
     /// Half a second of a drum-like loop: a decaying tone four times a second.
     void playHalfASecond() {
-        std::vector<float> left(512), right(512);
+        std::vector<float> left(512);
+        std::vector<float> right(512);
         for (int block = 0; block < 43; ++block) {
             for (std::size_t i = 0; i < left.size(); ++i, ++t) {
                 const double sinceHit = static_cast<double>(t % 11025) / 44100;
@@ -117,7 +118,8 @@ TEST_F(Editor, PlacesEveryBoxOfTheDesignScaledCornerByCorner) {
 TEST_F(Editor, TheGripStaysTwentyEightPixelsInTheCornerAndTheCorrectionCoversAll) {
     for (const auto& [w, h] : {std::pair{626, 487}, std::pair{1252, 974}, std::pair{470, 365}}) {
         openAt(w, h);
-        bool grip = false, correction = false;
+        bool grip = false;
+        bool correction = false;
         for (const auto& child : gui->children()) {
             grip |= child->position() == varno::box2i{w - 28, h - 28, w, h};
             correction |= child->position() == varno::box2i{0, 0, w, h};
@@ -293,7 +295,8 @@ TEST_F(Editor, AHintShowsTheValueWhileItsKnobIsTurned) {
 
     // The plate is light, and its text dark: both are there inside the hint's box.
     const varno::box2i b = gui->placed(Element::gainHint).position();
-    int light = 0, dark = 0;
+    int light = 0;
+    int dark = 0;
     for (int y = b.y1; y < b.y2; ++y)
         for (int x = b.x1; x < b.x2; ++x) {
             const varno::RGBA p = window.at(x, y);

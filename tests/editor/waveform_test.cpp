@@ -94,7 +94,8 @@ TEST(Waveform, RedrawsWhileItHoldsSoundAndATenthOfASecondAfter) {
 std::vector<float> bandCentres(varno::ImageRef<varno::RGBA> image) {
     std::vector<float> centres;
     for (int x = 0; x < image.width; ++x) {
-        float weighted = 0, total = 0;
+        float weighted = 0;
+        float total = 0;
         for (int y = 0; y < image.height; ++y) {
             const float a = image.at(x, y).a;
             weighted += a * (static_cast<float>(y) + 0.5f);

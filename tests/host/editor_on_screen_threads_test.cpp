@@ -242,10 +242,9 @@ TEST_F(EditorOnScreen, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
         return v;
     };
     const auto keys = [](std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            if (!xdotool({"key", "--delay", "60", name}))
-                return false;
-        return true;
+        return std::ranges::all_of(names, [](const char* name) {
+            return xdotool({"key", "--delay", "60", name});
+        });
     };
     const auto closed = [&] {
         return shotWhen("editor_console_closed", [](auto& s) { return !consoleShows(s); });
@@ -258,7 +257,8 @@ TEST_F(EditorOnScreen, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
     ASSERT_TRUE(shotWhen("editor_console_menu", mainMenuShows));
 
     // Presets, the next one, load it: the parameters follow the preset.
-    const double gainBefore = value(0), amountBefore = value(17);
+    const double gainBefore = value(0);
+    const double amountBefore = value(17);
     ASSERT_TRUE(keys({"Return", "Down", "Return"}));
     EXPECT_TRUE(eventually([&] { return value(0) != gainBefore || value(17) != amountBefore; }));
     ASSERT_TRUE(grabScreen(screen, "editor_console_presets"));

@@ -45,11 +45,6 @@ struct Output {
     std::vector<rgba_t> pixels;
 };
 
-constexpr rgba_t opaque(std::uint32_t rrggbbaa) {
-    return {std::uint8_t(rrggbbaa >> 24), std::uint8_t(rrggbbaa >> 16), std::uint8_t(rrggbbaa >> 8),
-            std::uint8_t(rrggbbaa)};
-}
-
 /// Options with no effect on the colours, copied into the output.
 TM_Options plainOptions() {
     TM_Options o;
@@ -244,7 +239,7 @@ struct Screen : ::testing::Test {
         console.setStyle(0);
     }
 
-    rect_t cellsAt(int x1, int y1, int x2, int y2, int e = 20) const {
+    static rect_t cellsAt(int x1, int y1, int x2, int y2, int e = 20) {
         return {57 + x1 * 16 - e, 83 + y1 * 16 - e, 57 + x2 * 16 + e, 83 + y2 * 16 + e};
     }
 
@@ -376,7 +371,8 @@ TEST(ConsoleIncremental, EqualsAFullRenderPixelForPixel) {
             freshOut.attach(fresh);
             fresh.render();
             ASSERT_EQ(live.blinkOn(), fresh.blinkOn());
-            const std::vector<rgba_t> a = liveOut.rows(), b = freshOut.rows();
+            const std::vector<rgba_t> a = liveOut.rows();
+            const std::vector<rgba_t> b = freshOut.rows();
             int differing = 0;
             for (std::size_t i = 0; i < a.size(); ++i)
                 differing += a[i] == b[i] ? 0 : 1;

@@ -98,7 +98,8 @@ TEST(ConsoleFont, LinesReachTheEdgesTheyPointTo) {
         const auto g = rows(c.c);
         EXPECT_EQ(g[0] != 0, c.up) << std::hex << unsigned(c.c);
         EXPECT_EQ(g[7] != 0, c.down) << std::hex << unsigned(c.c);
-        bool left = false, right = false;
+        bool left = false;
+        bool right = false;
         for (std::uint8_t b : g) {
             left = left || (b & 0x80);
             right = right || (b & 0x01);
