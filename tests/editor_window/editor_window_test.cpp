@@ -4,6 +4,7 @@
 #include "support/message_pump.h"
 #include "support/picture.h"
 #include "support/recording_host.h"
+#include "support/win32_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,28 +42,6 @@ struct FLClient final : varno::IClient {
 
 LPARAM at(varno::vec2i p) {
     return pointParam(p.x, p.y);
-}
-
-/// What the screen shows of `window`'s client area, in the bytes B, G, R and A.
-std::vector<varno::RGBA> screenOf(HWND window, int width, int height) {
-    std::vector<varno::RGBA> pixels(static_cast<std::size_t>(width) * height);
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::memcpy(pixels.data(), bits, pixels.size() * sizeof(varno::RGBA));
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
 }
 
 /// The largest difference of a channel between the two, alpha aside.

@@ -1,6 +1,7 @@
 #include "message_listener.h"
 #include "support/message_pump.h"
 #include "support/picture.h"
+#include "support/win32_screen.h"
 #include "window/win32/win32_input.h"
 #include "window/win32/win32_window.h"
 
@@ -101,28 +102,12 @@ bool classExists(const std::wstring& name) {
 }
 
 /// What the screen shows of the client area of `window`, red, green and blue.
-std::vector<Rgb> screenOf(HWND window, int width, int height) {
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
+std::vector<Rgb> screenRgbOf(HWND window, int width, int height) {
+    std::vector<varno::RGBA> bgra = screenOf(window, width, height);
+    saveWindowPicture({width, height, std::int64_t{width} * 4, bgra.data()}, "win32_window_screen");
     std::vector<Rgb> pixels;
-    const auto* bgra = static_cast<const std::uint8_t*>(bits);
-    for (int i = 0; i < width * height; ++i)
-        pixels.push_back({bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]});
-    saveWindowPicture({width, height, std::int64_t{width} * 4, static_cast<varno::RGBA*>(bits)},
-                      "win32_window_screen");
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    for (const varno::RGBA& p : bgra)
+        pixels.push_back({p.b, p.g, p.r});
     return pixels;
 }
 
@@ -416,7 +401,7 @@ TEST_F(Win32WindowTest, TicksAnimateAndPaintWhatIsDirty) {
     listener.markDirty(area);
     ASSERT_TRUE(pumpUntil([&] { return listener.draws > drawn; }));
     pump();
-    const std::vector<Rgb> pixels = screenOf(editor(), editorWidth, editorHeight);
+    const std::vector<Rgb> pixels = screenRgbOf(editor(), editorWidth, editorHeight);
     EXPECT_TRUE(showsPattern(pixels, editorWidth, area, 0xC0));
     EXPECT_TRUE(showsPattern(pixels, editorWidth, {0, 0, editorWidth, 20}, 0x40));
     EXPECT_TRUE(showsPattern(pixels, editorWidth, {0, 60, editorWidth, editorHeight}, 0x40));
