@@ -111,6 +111,23 @@ protected:
         return std::nullopt;
     }
 
+    /// Opens the editor and waits for its first frame on the screen: under load, mapping and
+    /// drawing can take longer than any fixed pause, and a click sent before goes to the root
+    /// window and is lost.
+    testing::AssertionResult openAndWaitUntilDrawn() {
+        if (!window->open())
+            return testing::AssertionFailure() << "the editor did not open";
+        if (!shotWhen("editor_on_screen_opened", gainCapIsLit))
+            return testing::AssertionFailure() << "the editor was not drawn";
+        return testing::AssertionSuccess();
+    }
+
+    /// The Gain knob's light cap, at scale 1: the editor is drawn.
+    static bool gainCapIsLit(const Screenshot& shot) {
+        const RGB cap = shot.at(217, 347);
+        return cap.r + cap.g + cap.b > 3 * 150;
+    }
+
     VirtualScreen screen;
     devhost::Host host;
     devhost::Library library{VELMORA_CLAP_FILE};
@@ -126,8 +143,7 @@ class EditorOnScreen : public EditorOnScreenThreads {};
 TEST_F(EditorOnScreenThreads, ControlsReachTheHostAsBalancedGesturesOfTheirParameter) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(window->open());
-    settle(300);
+    ASSERT_TRUE(openAndWaitUntilDrawn());
 
     // At scale 1 the editor's pixels are its design pixels.
     ASSERT_TRUE(drag(217, 347, 217, 300)); // the Gain knob, upwards
@@ -142,11 +158,7 @@ TEST_F(EditorOnScreenThreads, FollowsAutomationWhileItsDisplaysMoveWithTheAudio)
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
     ASSERT_TRUE(window->open());
-    // Once the first frame is up, the Gain knob's cap is light.
-    const std::optional<Screenshot> before = shotWhen("editor_on_screen_before", [](auto& shot) {
-        const RGB cap = shot.at(217, 347);
-        return cap.r + cap.g + cap.b > 3 * 150;
-    });
+    const std::optional<Screenshot> before = shotWhen("editor_on_screen_before", gainCapIsLit);
     ASSERT_TRUE(before);
     playback->automate(0, 12); // Gain, in dB
     playback->automate(4, 1);  // Gain Clip: 20 dB
@@ -165,8 +177,7 @@ TEST_F(EditorOnScreenThreads, FollowsAutomationWhileItsDisplaysMoveWithTheAudio)
 TEST_F(EditorOnScreen, TheGripAndTheHostBothResizeIt) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(window->open());
-    settle(300);
+    ASSERT_TRUE(openAndWaitUntilDrawn());
     // Half as large again, by the grip in the corner.
     ASSERT_TRUE(drag(619, 480, 619 + 313, 480 + 243));
     EXPECT_TRUE(eventually([&] {
@@ -234,8 +245,7 @@ bool mainMenuShows(const Screenshot& shot) {
 TEST_F(EditorOnScreen, TheConsoleBrowsesPresetsResetsTheSizeAndCloses) {
     if (!ready())
         GTEST_SKIP() << "no Xvfb or xdotool";
-    ASSERT_TRUE(window->open());
-    settle(300);
+    ASSERT_TRUE(openAndWaitUntilDrawn());
     const auto value = [&](clap_id id) {
         double v = 0;
         plugin.call(&clap_plugin_params_t::get_value, id, &v);
