@@ -14,17 +14,6 @@ namespace {
 
 using namespace varno;
 
-/// A host that takes every edit and says nothing.
-struct QuietHost final : IHostCommand {
-    void beginParamEdit(int) override {}
-    void endParamEdit(int) override {}
-    void paramAutomate(int, float) override {}
-    bool requestResize(int, int) override { return false; }
-    bool notifyResized() override { return false; }
-    DAW getDAW() override { return DAW::unknown; }
-    PluginFormat getPluginFormat() override { return PluginFormat::clap; }
-};
-
 /// The effect with its editor drawn without a window at the default size, as a host would open
 /// it, fed by the effect's own processing of a drum-like loop.
 struct OpenEditor {
@@ -63,7 +52,7 @@ struct OpenEditor {
         frame();
     }
 
-    QuietHost host;
+    QuietHostCommand host;
     velmora::VelmoraClient client;
     velmora::VelmoraGUI* gui = nullptr;
     std::vector<float> left = std::vector<float>(512), right = std::vector<float>(512);
@@ -94,7 +83,12 @@ void editorFrameWithDisplaysScrolling(benchmark::State& state) {
         editor.animateAndDraw();
     }
 }
-BENCHMARK(editorFrameWithDisplaysScrolling)->Unit(benchmark::kMillisecond);
+// Every run opens an editor of its own, whose first frames still fill its caches and wake its
+// drawing workers: the runs last long enough for the frames after those to count.
+BENCHMARK(editorFrameWithDisplaysScrolling)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5);
 
 /// The Gain knob turned by a step every frame, its hint showing, without audio.
 void editorFrameWithAKnobTurning(benchmark::State& state) {
@@ -108,6 +102,6 @@ void editorFrameWithAKnobTurning(benchmark::State& state) {
     }
     gain.endParamEdit();
 }
-BENCHMARK(editorFrameWithAKnobTurning)->Unit(benchmark::kMillisecond);
+BENCHMARK(editorFrameWithAKnobTurning)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 
 } // namespace
