@@ -2,6 +2,7 @@
 #include "effect/parameters.h"
 #include "effect/velmora_client.h"
 #include "host/block.h"
+#include "host/drum_hit.h"
 #include "host/library.h"
 #include "host/plugin.h"
 
@@ -9,9 +10,6 @@
 
 #include <array>
 #include <cfenv>
-#include <cmath>
-#include <numbers>
-#include <random>
 #include <vector>
 
 #include <malloc.h>
@@ -19,19 +17,6 @@
 namespace {
 
 using namespace velmora;
-
-/// A quarter of a second: a low tone under a burst of noise.
-std::vector<float> drumHit(int rate, unsigned seed) {
-    std::minstd_rand random(seed);
-    std::uniform_real_distribution<double> noise(-1, 1);
-    std::vector<float> samples(rate / 4);
-    for (int n = 0; n < rate / 4; ++n) {
-        const double t = static_cast<double>(n) / rate;
-        const double hit = 0.5 * std::sin(2 * std::numbers::pi * 70 * t) + 0.3 * noise(random);
-        samples[n] = static_cast<float>(hit * std::exp(-t / 0.05) + 0.002 * noise(random));
-    }
-    return samples;
-}
 
 /// The same work for the bare engine and for the plug-in: stereo drums, with the shaping and the
 /// dry mix both active.
@@ -57,7 +42,8 @@ struct Workload {
 
     int rate;
     int block;
-    devhost::Audio input = {static_cast<double>(rate), {drumHit(rate, 1), drumHit(rate, 2)}};
+    devhost::Audio input = {static_cast<double>(rate),
+                            {devhost::drumHit(rate, 1), devhost::drumHit(rate, 2)}};
     devhost::Audio output = input;
 };
 

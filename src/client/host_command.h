@@ -28,4 +28,17 @@ public:
     virtual PluginFormat getPluginFormat() = 0;
 };
 
+/// For programs that drive a client with no host behind it, such as benchmarks and tools: it
+/// takes every edit, says nothing and grants no resize.
+class QuietHostCommand final : public IHostCommand {
+public:
+    void beginParamEdit(int) override {}
+    void paramAutomate(int, float) override {}
+    void endParamEdit(int) override {}
+    bool requestResize(int, int) override { return false; }
+    bool notifyResized() override { return false; }
+    DAW getDAW() override { return DAW::unknown; }
+    PluginFormat getPluginFormat() override { return PluginFormat::clap; }
+};
+
 } // namespace varno

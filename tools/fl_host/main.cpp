@@ -1,3 +1,4 @@
+#include "host/drum_hit.h"
 #include "raw_plugin.h"
 #include "wav.h"
 
@@ -9,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numbers>
-#include <random>
 #include <string>
 
 // A development host for the FL Studio plug-in, never shipped. See `usage`.
@@ -332,19 +331,6 @@ int compare(const std::string& a, const std::string& b, double limitDb) {
     return close ? 0 : 1;
 }
 
-/// A quarter of a second: a low tone under a burst of noise, over a faint noise floor.
-std::vector<float> drumHit(int rate, unsigned seed) {
-    std::minstd_rand random(seed);
-    std::uniform_real_distribution<double> noise(-1, 1);
-    std::vector<float> samples(rate / 4);
-    for (int n = 0; n < rate / 4; ++n) {
-        const double t = static_cast<double>(n) / rate;
-        const double hit = 0.5 * std::sin(2 * std::numbers::pi * 70 * t) + 0.3 * noise(random);
-        samples[n] = static_cast<float>(hit * std::exp(-t / 0.05) + 0.002 * noise(random));
-    }
-    return samples;
-}
-
 /// The workload of the engine's benchmark on Linux: preset 1 with a quarter of dry signal, stereo
 /// drums at 48 kHz in blocks of 512.
 int bench(const std::string& dll, double seconds) {
@@ -358,8 +344,8 @@ int bench(const std::string& dll, double seconds) {
     plug.command(selectPreset, 1);
     plug.exchangeParam(dryMix, 1 << 28, 0x21);
 
-    const std::vector<float> left = drumHit(rate, 1);
-    const std::vector<float> right = drumHit(rate, 2);
+    const std::vector<float> left = devhost::drumHit(rate, 1);
+    const std::vector<float> right = devhost::drumHit(rate, 2);
     const int loopFrames = rate / 4 / blockFrames * blockFrames;
     std::vector<float> input(2 * std::size_t(loopFrames));
     for (int i = 0; i < loopFrames; ++i) {

@@ -1,7 +1,7 @@
 #include "assets/console/screen_preview.h"
 
+#include "embedded_assets/dos_glyphs.h"
 #include "image/png_writer.h"
-#include "widgets/dos_font.h"
 
 #include <cstdio>
 #include <vector>
@@ -10,7 +10,7 @@ namespace consoleart {
 
 namespace {
 
-constexpr int cellPixels = varno::dosGlyphSize;
+constexpr int cellPixels = velmora::assets::glyph_art::glyphSize;
 constexpr int gapPixels = 4; // between the layers of one picture, in font pixels
 
 // The console frames the grid with quadrant blocks; the nearest code page 437 blocks show it.
@@ -100,7 +100,7 @@ bool savePreview(std::span<const Layer> layers, int across, int scale, const std
             for (int px = 0; px < layerWidth; ++px) {
                 const Cell& c = layer.at(px / cellPixels, py / cellPixels);
                 const std::uint8_t bits =
-                    varno::small_font_data[std::size_t(c.code * cellPixels + py % cellPixels)];
+                    velmora::assets::dosGlyphs[std::size_t(c.code * cellPixels + py % cellPixels)];
                 const Rgb colour = (bits >> (7 - px % cellPixels)) & 1 ? c.fg : c.bg;
                 for (int sy = 0; sy < scale; ++sy)
                     for (int sx = 0; sx < scale; ++sx) {

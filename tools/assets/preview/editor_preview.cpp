@@ -17,17 +17,6 @@ namespace {
 
 using namespace varno;
 
-/// Takes every edit and says nothing.
-struct QuietHost final : IHostCommand {
-    void beginParamEdit(int) override {}
-    void endParamEdit(int) override {}
-    void paramAutomate(int, float) override {}
-    bool requestResize(int, int) override { return false; }
-    bool notifyResized() override { return false; }
-    DAW getDAW() override { return DAW::unknown; }
-    PluginFormat getPluginFormat() override { return PluginFormat::clap; }
-};
-
 /// A second and a half of a tone that hits four times a second, through the effect, with the
 /// editor animating at 60 frames a second meanwhile.
 void play(velmora::VelmoraClient& client, velmora::VelmoraGUI& gui) {
@@ -66,7 +55,7 @@ int main(int argc, char** argv) {
         {"editor_1125.png", 704, 548},
     };
 
-    QuietHost host;
+    QuietHostCommand host;
     velmora::VelmoraClient client;
     client.setHostCommand(host);
     client.resetFromHost(44100, 1024, 2, 2);
