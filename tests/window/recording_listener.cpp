@@ -1,7 +1,11 @@
 #include "recording_listener.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <ostream>
+#include <tuple>
+#include <utility>
 
 using varno::box2i;
 using varno::ImageRef;
@@ -23,33 +27,43 @@ box2i unite(box2i a, box2i b) {
 
 } // namespace
 
-InputCall click(int x, int y, MouseButton button, bool isDoubleClick, bool shiftPressed) {
+bool InputCall::operator==(const InputCall& other) const {
+    const auto buttonsAndModifiers = [](const MouseState& s) {
+        return std::tuple(s.leftButtonDown, s.rightButtonDown, s.middleButtonDown, s.x1ButtonDown,
+                          s.x2ButtonDown, s.ctrlPressed, s.shiftPressed, s.altPressed);
+    };
+    return kind == other.kind && x == other.x && y == other.y && dx == other.dx && dy == other.dy &&
+           button == other.button && isDoubleClick == other.isDoubleClick && key == other.key &&
+           buttonsAndModifiers(state) == buttonsAndModifiers(other.state);
+}
+
+InputCall click(int x, int y, MouseButton button, bool isDoubleClick, MouseState state) {
     return {.kind = InputCall::Kind::click,
             .x = x,
             .y = y,
             .button = button,
             .isDoubleClick = isDoubleClick,
-            .shiftPressed = shiftPressed};
+            .state = state};
 }
 
-InputCall release(int x, int y, MouseButton button, bool leftButtonDown) {
-    return {.kind = InputCall::Kind::release,
-            .x = x,
-            .y = y,
-            .button = button,
-            .leftButtonDown = leftButtonDown};
+InputCall release(int x, int y, MouseButton button, MouseState state) {
+    return {.kind = InputCall::Kind::release, .x = x, .y = y, .button = button, .state = state};
 }
 
 InputCall wheel(int x, int y, int step) {
     return {.kind = InputCall::Kind::wheel, .x = x, .y = y, .dy = step};
 }
 
-InputCall move(int x, int y, int dx, int dy) {
-    return {.kind = InputCall::Kind::move, .x = x, .y = y, .dx = dx, .dy = dy};
+InputCall move(int x, int y, int dx, int dy, MouseState state) {
+    return {.kind = InputCall::Kind::move, .x = x, .y = y, .dx = dx, .dy = dy, .state = state};
 }
 
 InputCall exited() {
     return {.kind = InputCall::Kind::exited};
+}
+
+InputCall captureLost() {
+    return {.kind = InputCall::Kind::captureLost};
 }
 
 InputCall keyDown(Key key) {
@@ -61,115 +75,132 @@ InputCall keyUp(Key key) {
 }
 
 void PrintTo(const InputCall& call, std::ostream* out) {
-    constexpr const char* names[] = {"click",  "release", "wheel", "move",
-                                     "exited", "keyDown", "keyUp"};
+    constexpr const char* names[] = {"click",  "release",     "wheel",   "move",
+                                     "exited", "captureLost", "keyDown", "keyUp"};
+    const MouseState& s = call.state;
     *out << names[static_cast<int>(call.kind)] << "(x " << call.x << ", y " << call.y << ", dx "
          << call.dx << ", dy " << call.dy << ", button " << static_cast<int>(call.button)
          << (call.isDoubleClick ? ", double" : "") << ", key " << static_cast<int>(call.key)
-         << (call.leftButtonDown ? ", left down" : "") << (call.shiftPressed ? ", shift" : "")
-         << ")";
+         << ", buttons " << s.leftButtonDown << s.rightButtonDown << s.middleButtonDown
+         << s.x1ButtonDown << s.x2ButtonDown << ", ctrl " << s.ctrlPressed << ", shift "
+         << s.shiftPressed << ", alt " << s.altPressed << ")";
 }
 
 PatternPixel patternAt(int x, int y, std::uint8_t shade) {
     return {shade, static_cast<std::uint8_t>(y * 3), static_cast<std::uint8_t>(x * 5)};
 }
 
-/// Counts the call in while it runs, and any call of a kind that it excludes that is already in.
+/// Counts the call in while it runs, and counts it as an overlap if a call of a kind that it
+/// excludes is already in on any thread, or any call at all is on this one.
 class RecordingListener::Inside {
 public:
     Inside(RecordingListener& listener, CallKind kind) : owner(listener), callKind(kind) {
-        const bool eventPart = kind != CallKind::dirtyArea;
-        const bool dirtyPart = kind != CallKind::event;
-        if (eventPart && owner.eventCallsInside.fetch_add(1) != 0)
+        bool overlapping = callsOnThisThread++ != 0;
+        if (kind != CallKind::dirtyArea && owner.eventCallsInside.fetch_add(1) != 0)
+            overlapping = true;
+        if (kind != CallKind::event && owner.dirtyCallsInside.fetch_add(1) != 0)
+            overlapping = true;
+        if (overlapping)
             ++owner.overlapCount;
-        if (dirtyPart && owner.dirtyCallsInside.fetch_add(1) != 0)
-            ++owner.overlapCount;
+        owner.sseState = _mm_getcsr();
     }
     ~Inside() {
         if (callKind != CallKind::dirtyArea)
             --owner.eventCallsInside;
         if (callKind != CallKind::event)
             --owner.dirtyCallsInside;
+        --callsOnThisThread;
     }
 
 private:
+    /// Of every listener: a window's calls into one listener from inside another's are nested too.
+    static thread_local int callsOnThisThread;
+
     RecordingListener& owner;
     CallKind callKind;
 };
 
+thread_local int RecordingListener::Inside::callsOnThisThread = 0;
+
 void RecordingListener::setShade(std::uint8_t shade) {
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     currentShade = shade;
 }
 
 void RecordingListener::markDirty(box2i area) {
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     pending = unite(pending, area);
 }
 
 void RecordingListener::keepWholeWindowDirty() {
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     wholeWindowDirty = true;
 }
 
+void RecordingListener::duringNextInput(std::function<void()> action) {
+    const varno::ScopedLock held(mutex);
+    nextInputAction = std::move(action);
+}
+
 std::vector<InputCall> RecordingListener::inputs() const {
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     return calls;
 }
 
+void RecordingListener::clearInputs() {
+    const varno::ScopedLock held(mutex);
+    calls.clear();
+}
+
 std::vector<varno::vec2i> RecordingListener::sizes() const {
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     return resizes;
 }
 
-void RecordingListener::record(const InputCall& call) {
-    const std::scoped_lock held(mutex);
-    calls.push_back(call);
+bool RecordingListener::input(const InputCall& call) {
+    const Inside inside(*this, CallKind::event);
+    std::function<void()> action;
+    {
+        const varno::ScopedLock held(mutex);
+        calls.push_back(call);
+        action = std::exchange(nextInputAction, nullptr);
+    }
+    // Unlocked: the action may read the listener, or make the window call it, from other threads.
+    if (action)
+        action();
+    return handlesInput;
 }
 
 bool RecordingListener::onMouseClick(int x, int y, MouseButton button, bool isDoubleClick,
                                      MouseState state) {
-    const Inside inside(*this, CallKind::event);
-    InputCall call = click(x, y, button, isDoubleClick, state.shiftPressed);
-    call.leftButtonDown = state.leftButtonDown;
-    record(call);
-    return true;
+    return input(click(x, y, button, isDoubleClick, state));
 }
 
 bool RecordingListener::onMouseRelease(int x, int y, MouseButton button, MouseState state) {
-    const Inside inside(*this, CallKind::event);
-    InputCall call = release(x, y, button, state.leftButtonDown);
-    call.shiftPressed = state.shiftPressed;
-    record(call);
-    return true;
+    return input(release(x, y, button, state));
 }
 
-bool RecordingListener::onMouseWheel(int x, int y, int, int wheelDeltaY, MouseState) {
-    const Inside inside(*this, CallKind::event);
-    record(wheel(x, y, wheelDeltaY));
-    return true;
+bool RecordingListener::onMouseWheel(int x, int y, int, int wheelDeltaY, MouseState state) {
+    InputCall call = wheel(x, y, wheelDeltaY);
+    call.state = state;
+    return input(call);
 }
 
-void RecordingListener::onMouseMove(int x, int y, int dx, int dy, MouseState) {
-    const Inside inside(*this, CallKind::event);
-    record(move(x, y, dx, dy));
+void RecordingListener::onMouseMove(int x, int y, int dx, int dy, MouseState state) {
+    input(move(x, y, dx, dy, state));
 }
 
 bool RecordingListener::onKeyDown(Key key) {
-    const Inside inside(*this, CallKind::event);
-    record(keyDown(key));
-    return true;
+    return input(keyDown(key));
 }
 
 bool RecordingListener::onKeyUp(Key key) {
-    const Inside inside(*this, CallKind::event);
-    record(keyUp(key));
-    return true;
+    return input(keyUp(key));
 }
 
 void RecordingListener::onDraw(varno::WindowPixelFormat) {
     const Inside inside(*this, CallKind::paintOrResize);
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     for (int y = 0; y < presented.height; ++y)
         for (int x = 0; x < presented.width; ++x) {
             const PatternPixel p = patternAt(x, y, currentShade);
@@ -181,9 +212,9 @@ void RecordingListener::onDraw(varno::WindowPixelFormat) {
 
 ImageRef<RGBA> RecordingListener::onResized(int width, int height) {
     const Inside inside(*this, CallKind::paintOrResize);
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     resizes.push_back({width, height});
-    buffer.assign(static_cast<std::size_t>(width) * height, RGBA{});
+    buffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), RGBA{});
     presented = {width, height, std::int64_t{width} * 4, buffer.data()};
     toDisplay = presented.bounds();
     return presented;
@@ -191,28 +222,29 @@ ImageRef<RGBA> RecordingListener::onResized(int width, int height) {
 
 void RecordingListener::recomputeDirtyAreas() {
     const Inside inside(*this, CallKind::dirtyArea);
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     toDisplay = unite(toDisplay, wholeWindowDirty ? presented.bounds() : pending);
     pending = {};
+    ++recomputationCount;
 }
 
 box2i RecordingListener::getDirtyRectangle() {
     const Inside inside(*this, CallKind::dirtyArea);
-    const std::scoped_lock held(mutex);
+    const varno::ScopedLock held(mutex);
     return toDisplay;
 }
 
 void RecordingListener::onMouseCaptureCancelled() {
-    const Inside inside(*this, CallKind::event);
+    input(captureLost());
 }
 
 void RecordingListener::onMouseExitedWindow() {
-    const Inside inside(*this, CallKind::event);
-    record(exited());
+    input(exited());
 }
 
-void RecordingListener::onAnimate(double, double time) {
+void RecordingListener::onAnimate(double dt, double time) {
     const Inside inside(*this, CallKind::event);
+    animationStep = dt;
     animationTime = time;
     ++animationCount;
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "core/mutex.h"
 #include "window/window.h"
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 // A stand-in for the GUI: it writes down what a window tells it, presents a buffer that it fills
-// with a pattern, and counts every pair of calls that overlap against the window contract.
+// with a pattern, and counts every call that breaks the window contract by overlapping another.
+// Windows may call it from threads of their own, or all on one thread.
 
 namespace test {
 
 /// One input call, as the window made it.
 struct InputCall {
-    enum class Kind { click, release, wheel, move, exited, keyDown, keyUp };
+    enum class Kind { click, release, wheel, move, exited, captureLost, keyDown, keyUp };
 
     Kind kind = Kind::click;
     int x = 0;
@@ -24,44 +27,55 @@ struct InputCall {
     varno::MouseButton button = varno::MouseButton::left;
     bool isDoubleClick = false;
     varno::Key key = varno::Key::unsupported;
-    bool leftButtonDown = false; // of the MouseState of a click or a release
-    bool shiftPressed = false;
+    varno::MouseState state = {}; // of the pointer calls
 
-    bool operator==(const InputCall&) const = default;
+    bool operator==(const InputCall& other) const;
 };
 
-InputCall click(int x, int y, varno::MouseButton button, bool isDoubleClick,
-                bool shiftPressed = false);
-InputCall release(int x, int y, varno::MouseButton button, bool leftButtonDown);
+InputCall click(int x, int y, varno::MouseButton button, bool isDoubleClick = false,
+                varno::MouseState state = {});
+InputCall release(int x, int y, varno::MouseButton button, varno::MouseState state = {});
 InputCall wheel(int x, int y, int step);
-InputCall move(int x, int y, int dx, int dy);
+InputCall move(int x, int y, int dx, int dy, varno::MouseState state = {});
 InputCall exited();
+InputCall captureLost();
 InputCall keyDown(varno::Key key);
 InputCall keyUp(varno::Key key);
 
 void PrintTo(const InputCall& call, std::ostream* out);
 
-/// The pixel at (x, y) of the pattern: blue and green follow x and y, red is `shade`.
+/// The pixel at (x, y) of the pattern: blue and green follow x and y, red is the shade.
 struct PatternPixel {
     std::uint8_t r, g, b;
+    bool operator==(const PatternPixel&) const = default;
 };
 PatternPixel patternAt(int x, int y, std::uint8_t shade);
 
 class RecordingListener final : public varno::IWindowListener {
 public:
-    /// The pattern drawn from the next paint on.
+    /// The pattern drawn from the next paint on; until the first call, 0x40.
     void setShade(std::uint8_t shade);
-    /// Makes the next frame cover `area`.
+    /// Makes the next frame cover `area` too.
     void markDirty(varno::box2i area);
     /// Makes every frame from now on cover the whole window.
     void keepWholeWindowDirty();
+    /// What the input calls answer from now on: whether the GUI used the input.
+    void setHandlesInput(bool handles) { handlesInput = handles; }
+    /// Runs `action` inside the next input call, once, after that call is written down.
+    void duringNextInput(std::function<void()> action);
 
     std::vector<InputCall> inputs() const;
+    void clearInputs();
     std::vector<varno::vec2i> sizes() const;
     int draws() const { return drawCount; }
+    int recomputations() const { return recomputationCount; }
     int animations() const { return animationCount; }
+    double lastAnimationStep() const { return animationStep; }
     double lastAnimationTime() const { return animationTime; }
-    /// Pairs of calls that overlapped where the contract forbids it.
+    /// The SSE control and status register as the last call found it.
+    unsigned sseStateInLastCall() const { return sseState; }
+    /// Calls that began while one they exclude ran on another thread, or while any call ran on
+    /// their own thread.
     int overlaps() const { return overlapCount; }
 
     bool onMouseClick(int x, int y, varno::MouseButton button, bool isDoubleClick,
@@ -87,9 +101,9 @@ private:
     enum class CallKind { event, dirtyArea, paintOrResize };
     class Inside;
 
-    void record(const InputCall& call);
+    bool input(const InputCall& call);
 
-    mutable std::mutex mutex; // guards what the test reads and sets meanwhile
+    mutable varno::UncheckedMutex mutex; // guards what the test reads and sets meanwhile
     std::vector<InputCall> calls;
     std::vector<varno::vec2i> resizes;
     std::vector<varno::RGBA> buffer;
@@ -97,14 +111,19 @@ private:
     varno::box2i pending;
     varno::box2i toDisplay;
     bool wholeWindowDirty = false;
-    std::uint8_t currentShade = 0;
+    std::uint8_t currentShade = 0x40;
+    std::function<void()> nextInputAction;
 
+    std::atomic<bool> handlesInput = true;
     std::atomic<int> eventCallsInside = 0;
     std::atomic<int> dirtyCallsInside = 0;
     std::atomic<int> overlapCount = 0;
     std::atomic<int> drawCount = 0;
+    std::atomic<int> recomputationCount = 0;
     std::atomic<int> animationCount = 0;
+    std::atomic<double> animationStep = 0;
     std::atomic<double> animationTime = 0;
+    std::atomic<unsigned> sseState = 0;
 };
 
 } // namespace test

@@ -161,26 +161,24 @@ TEST_F(X11Window, ButtonsWheelAndDoubleClicks) {
         xdotool({"click", "4", "click",   "1",     "sleep", "0.1", "click", "1",    "sleep", "0.9",
                  "click", "3", "click",   "2",     "click", "6",   "click", "7",    "click", "8",
                  "click", "5", "keydown", "shift", "click", "1",   "keyup", "shift"}));
+    // X reports the buttons and modifiers as they were before the event: a release still finds
+    // its button held.
     const std::vector<InputCall> expected = {
         test::wheel(x, y, 1),
         test::click(x, y, MouseButton::left, false),
-        test::release(x, y, MouseButton::left, true),
+        test::release(x, y, MouseButton::left, {.leftButtonDown = true}),
         test::click(x, y, MouseButton::left, true),
-        test::release(x, y, MouseButton::left, true),
+        test::release(x, y, MouseButton::left, {.leftButtonDown = true}),
         test::click(x, y, MouseButton::right, false),
-        test::release(x, y, MouseButton::right, false),
+        test::release(x, y, MouseButton::right, {.rightButtonDown = true}),
         test::click(x, y, MouseButton::middle, true),
-        test::release(x, y, MouseButton::middle, false),
+        test::release(x, y, MouseButton::middle, {.middleButtonDown = true}),
         test::click(x, y, MouseButton::left, true),
-        test::release(x, y, MouseButton::left, false),
+        test::release(x, y, MouseButton::left),
         test::wheel(x, y, -1),
         test::keyDown(Key::unsupported),
-        test::click(x, y, MouseButton::left, true, true),
-        [&] {
-            InputCall withShift = test::release(x, y, MouseButton::left, true);
-            withShift.shiftPressed = true;
-            return withShift;
-        }(),
+        test::click(x, y, MouseButton::left, true, {.shiftPressed = true}),
+        test::release(x, y, MouseButton::left, {.leftButtonDown = true, .shiftPressed = true}),
         test::keyUp(Key::unsupported),
     };
     EXPECT_TRUE(

@@ -204,28 +204,32 @@ TEST_F(CocoaWindowTest, ButtonsReachTheListenerAtTheEditorsPixel) {
         unsigned long pressedButtons;
         InputCall expected;
     } cases[] = {
-        {"mouseDown:", 1, 0, 0, 1, test::click(10, 17, MouseButton::left, false)},
-        {"mouseDown:", 2, 0, shiftFlag, 1, test::click(0, 149, MouseButton::left, true, true)},
-        {"rightMouseDown:", 1, 1, 0, 2, test::click(199, 0, MouseButton::right, false)},
-        {"otherMouseDown:", 1, 2, 0, 4, test::click(50, 60, MouseButton::middle, false)},
-        {"otherMouseDown:", 1, 3, 0, 8, test::click(50, 60, MouseButton::x1, false)},
-        {"mouseUp:", 1, 0, 0, 1, test::release(10, 17, MouseButton::left, true)},
-        {"rightMouseUp:", 1, 1, 0, 0, test::release(10, 17, MouseButton::right, false)},
-        {"otherMouseUp:", 1, 4, 0, 0, test::release(10, 17, MouseButton::x2, false)},
+        {"mouseDown:", 1, 0, 0, 1,
+         test::click(10, 17, MouseButton::left, false, {.leftButtonDown = true})},
+        {"mouseDown:", 2, 0, shiftFlag, 1,
+         test::click(0, 149, MouseButton::left, true,
+                     {.leftButtonDown = true, .shiftPressed = true})},
+        {"rightMouseDown:", 1, 1, 0, 2,
+         test::click(199, 0, MouseButton::right, false, {.rightButtonDown = true})},
+        {"otherMouseDown:", 1, 2, 0, 4,
+         test::click(50, 60, MouseButton::middle, false, {.middleButtonDown = true})},
+        {"otherMouseDown:", 1, 3, 0, 8,
+         test::click(50, 60, MouseButton::x1, false, {.x1ButtonDown = true})},
+        {"mouseUp:", 1, 0, 0, 1,
+         test::release(10, 17, MouseButton::left, {.leftButtonDown = true})},
+        {"rightMouseUp:", 1, 1, 0, 0, test::release(10, 17, MouseButton::right)},
+        {"otherMouseUp:", 1, 4, 0, 0, test::release(10, 17, MouseButton::x2)},
     };
     for (const auto& c : cases) {
         ObjcId e = event(c.expected.x, c.expected.y);
-        appKit.event(e).clickCount = c.clickCount;
-        appKit.event(e).buttonNumber = c.buttonNumber;
-        appKit.event(e).modifierFlags = c.modifierFlags;
+        test::AppKitStandIn::event(e).clickCount = c.clickCount;
+        test::AppKitStandIn::event(e).buttonNumber = c.buttonNumber;
+        test::AppKitStandIn::event(e).modifierFlags = c.modifierFlags;
         appKit.pressedMouseButtons = c.pressedButtons;
-        InputCall expected = c.expected;
-        if (expected.kind == InputCall::Kind::click)
-            expected.leftButtonDown = (c.pressedButtons & 1) != 0;
         const std::size_t before = listener.inputs().size();
         deliver(c.selector, e);
         ASSERT_EQ(listener.inputs().size(), before + 1) << c.selector;
-        EXPECT_EQ(listener.inputs().back(), expected) << c.selector;
+        EXPECT_EQ(listener.inputs().back(), c.expected) << c.selector;
     }
 }
 
@@ -242,7 +246,7 @@ TEST_F(CocoaWindowTest, APointAnywhereInsideAPixelIsThatPixel) {
                  {{-3.5, 151.5}, -4, -2}};
     for (const auto& c : cases) {
         deliver("mouseUp:", appKit.makeEvent("event", {c.inView.x + 5, c.inView.y + 7}));
-        EXPECT_EQ(listener.inputs().back(), test::release(c.x, c.y, MouseButton::left, false))
+        EXPECT_EQ(listener.inputs().back(), test::release(c.x, c.y, MouseButton::left))
             << c.inView.x << ", " << c.inView.y;
     }
 }
@@ -271,7 +275,7 @@ TEST_F(CocoaWindowTest, EachWheelEventIsOneStepBySignAndSidewaysScrollsNone) {
     openEmbedded();
     for (double delta : {1.5, -0.1, 0.0, 12.0}) {
         ObjcId e = event(40, 50);
-        appKit.event(e).deltaY = delta;
+        test::AppKitStandIn::event(e).deltaY = delta;
         deliver("scrollWheel:", e);
     }
     EXPECT_EQ(listener.inputs(),
@@ -294,7 +298,7 @@ TEST_F(CocoaWindowTest, KeysByTheirCharacters) {
     };
     for (const auto& c : cases) {
         ObjcId e = appKit.makeEvent("key", {});
-        appKit.event(e).characters =
+        test::AppKitStandIn::event(e).characters =
             reinterpret_cast<test::StandInObject*>(appKit.makeString(c.characters));
         deliver(c.selector, e);
         EXPECT_EQ(listener.inputs().back(), c.expected) << c.selector;

@@ -155,7 +155,7 @@ ObjcBool addIvar(ObjcClass cls, const char* name, std::size_t size, std::uint8_t
 }
 
 ObjcBool addMethod(ObjcClass cls, ObjcSel selector, ObjcImp method, const char*) {
-    const std::string& name = AppKitStandIn::current().selectorName(selector);
+    const std::string& name = AppKitStandIn::selectorName(selector);
     return classOf(cls)->instanceMethods.emplace(name, method).second ? 1 : 0;
 }
 

@@ -1,4 +1,4 @@
-#include "message_listener.h"
+#include "../recording_listener.h"
 #include "support/message_pump.h"
 #include "support/picture.h"
 #include "support/win32_screen.h"
@@ -102,17 +102,18 @@ bool classExists(const std::wstring& name) {
 }
 
 /// What the screen shows of the client area of `window`, red, green and blue.
-std::vector<Rgb> screenRgbOf(HWND window, int width, int height) {
+std::vector<PatternPixel> screenRgbOf(HWND window, int width, int height) {
     std::vector<varno::RGBA> bgra = screenOf(window, width, height);
     saveWindowPicture({width, height, std::int64_t{width} * 4, bgra.data()}, "win32_window_screen");
-    std::vector<Rgb> pixels;
+    std::vector<PatternPixel> pixels;
     for (const varno::RGBA& p : bgra)
         pixels.push_back({p.b, p.g, p.r});
     return pixels;
 }
 
 /// Whether the pixels show the pattern of `shade` over `area`.
-bool showsPattern(const std::vector<Rgb>& pixels, int width, box2i area, std::uint8_t shade) {
+bool showsPattern(const std::vector<PatternPixel>& pixels, int width, box2i area,
+                  std::uint8_t shade) {
     for (int y = area.y1; y < area.y2; ++y)
         for (int x = area.x1; x < area.x2; ++x)
             if (pixels[static_cast<std::size_t>(y * width + x)] != patternAt(x, y, shade))
@@ -129,7 +130,7 @@ protected:
 
     void TearDown() override {
         window.reset();
-        EXPECT_EQ(listener.nestedCalls, 0);
+        EXPECT_EQ(listener.overlaps(), 0);
     }
 
     void open(HWND parent = nullptr) {
@@ -146,7 +147,7 @@ protected:
     }
 
     HostWindow host;
-    MessageListener listener;
+    RecordingListener listener;
     varno::Owned<varno::IWindow> window;
 };
 
@@ -160,7 +161,7 @@ TEST_F(Win32WindowTest, OpensAsAVisibleChildOfItsSizeWithTheFocus) {
     GetClientRect(child, &client);
     EXPECT_EQ(client.right, editorWidth);
     EXPECT_EQ(client.bottom, editorHeight);
-    EXPECT_THAT(listener.sizes, testing::ElementsAre(vec2i{editorWidth, editorHeight}));
+    EXPECT_THAT(listener.sizes(), testing::ElementsAre(vec2i{editorWidth, editorHeight}));
     EXPECT_EQ(GetFocus(), child);
     EXPECT_FALSE(window->terminated());
     // No window of ours changes the pointer's shape.
@@ -170,7 +171,7 @@ TEST_F(Win32WindowTest, OpensAsAVisibleChildOfItsSizeWithTheFocus) {
 
 TEST_F(Win32WindowTest, EachWindowHasAClassOfItsOwnUntilItIsDestroyed) {
     open();
-    MessageListener secondListener;
+    RecordingListener secondListener;
     varno::Owned<varno::IWindow> second = varno::createWindow(varno::WindowUsage::hostChildWindow,
                                                               host.handle, secondListener, 100, 80);
     ASSERT_NE(second, nullptr);
@@ -189,7 +190,7 @@ TEST_F(Win32WindowTest, EachWindowHasAClassOfItsOwnUntilItIsDestroyed) {
     EXPECT_FALSE(classExists(first));
     EXPECT_TRUE(classExists(other));
     SendMessageW(secondHandle, WM_MOUSEMOVE, 0, at(5, 6));
-    EXPECT_THAT(secondListener.calls, testing::ElementsAre(move(5, 6, 5, 6)));
+    EXPECT_THAT(secondListener.inputs(), testing::ElementsAre(move(5, 6, 5, 6)));
     second.reset();
     EXPECT_FALSE(classExists(other));
 }
@@ -209,15 +210,12 @@ TEST_F(Win32WindowTest, PointerMessagesReportTheirOwnPositions) {
     send(WM_LBUTTONUP, 0, at(-4, 301));
     send(WM_MOUSEMOVE, 0, at(10, 10));
 
-    Call press = click(17, 23, MouseButton::left);
-    press.state.leftButtonDown = true;
-    Call firstMove = move(20, 21, 3, -2);
-    firstMove.state.leftButtonDown = true;
-    Call outside = move(-5, 300, -25, 279);
-    outside.state.leftButtonDown = true;
-    EXPECT_THAT(listener.calls,
-                testing::ElementsAre(press, firstMove, outside, release(-4, 301, MouseButton::left),
-                                     move(10, 10, 14, -291)));
+    const varno::MouseState leftDown{.leftButtonDown = true};
+    EXPECT_THAT(listener.inputs(),
+                testing::ElementsAre(click(17, 23, MouseButton::left, false, leftDown),
+                                     move(20, 21, 3, -2, leftDown),
+                                     move(-5, 300, -25, 279, leftDown),
+                                     release(-4, 301, MouseButton::left), move(10, 10, 14, -291)));
 }
 
 TEST_F(Win32WindowTest, ButtonMessagesGiveTheirButtonAndModifiers) {
@@ -226,7 +224,7 @@ TEST_F(Win32WindowTest, ButtonMessagesGiveTheirButtonAndModifiers) {
     const struct {
         UINT message;
         WPARAM wParam;
-        Call expected;
+        InputCall expected;
     } cases[] = {
         {WM_LBUTTONDBLCLK, MK_LBUTTON | MK_SHIFT, click(1, 2, MouseButton::left, true)},
         {WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, click(1, 2, MouseButton::right)},
@@ -239,12 +237,12 @@ TEST_F(Win32WindowTest, ButtonMessagesGiveTheirButtonAndModifiers) {
         {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), release(1, 2, MouseButton::x2)},
     };
     for (const auto& c : cases) {
-        listener.calls.clear();
+        listener.clearInputs();
         EXPECT_EQ(send(c.message, c.wParam, at(1, 2)), 0);
-        Call expected = c.expected;
+        InputCall expected = c.expected;
         const auto keyState = static_cast<std::uint32_t>(c.wParam & 0xFFFF);
         expected.state = varno::mouseStateFromWin32(keyState, false);
-        EXPECT_THAT(listener.calls, testing::ElementsAre(expected)) << c.message;
+        EXPECT_THAT(listener.inputs(), testing::ElementsAre(expected)) << c.message;
     }
     // Spot checks of the conversion itself against the message's bits.
     const varno::MouseState shifted = varno::mouseStateFromWin32(MK_LBUTTON | MK_SHIFT, true);
@@ -257,10 +255,10 @@ TEST_F(Win32WindowTest, ButtonMessagesGiveTheirButtonAndModifiers) {
     std::array<BYTE, 256> keyboard{};
     keyboard[VK_MENU] = 0x80;
     SetKeyboardState(keyboard.data());
-    listener.calls.clear();
+    listener.clearInputs();
     send(WM_LBUTTONDOWN, MK_LBUTTON, at(1, 2));
-    ASSERT_EQ(listener.calls.size(), 1u);
-    EXPECT_TRUE(listener.calls[0].state.altPressed);
+    ASSERT_EQ(listener.inputs().size(), 1u);
+    EXPECT_TRUE(listener.inputs()[0].state.altPressed);
     SetKeyboardState(std::array<BYTE, 256>{}.data());
 }
 
@@ -273,10 +271,10 @@ TEST_F(Win32WindowTest, WheelStepsAreWholeNotchesAtWindowCoordinates) {
         int steps;
     } cases[] = {{240, 2}, {60, 0}, {-120, -1}, {-60, 0}, {360, 3}};
     for (const auto& c : cases) {
-        listener.calls.clear();
+        listener.clearInputs();
         send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)),
              at(frame.left + 30, frame.top + 40));
-        EXPECT_THAT(listener.calls, testing::ElementsAre(wheel(30, 40, c.steps))) << c.delta;
+        EXPECT_THAT(listener.inputs(), testing::ElementsAre(wheel(30, 40, c.steps))) << c.delta;
     }
 }
 
@@ -287,13 +285,13 @@ TEST_F(Win32WindowTest, APressCapturesThePointerAndItsReleaseEndsTheCapture) {
     send(WM_LBUTTONUP, 0, at(6, 5));
     EXPECT_EQ(GetCapture(), nullptr);
     // The release ends a drag as a release; giving the capture back after it is then no news.
-    ASSERT_GE(listener.calls.size(), 2u);
-    EXPECT_EQ(listener.calls[1], release(6, 5, MouseButton::left));
+    ASSERT_GE(listener.inputs().size(), 2u);
+    EXPECT_EQ(listener.inputs()[1], release(6, 5, MouseButton::left));
 
     send(WM_LBUTTONDOWN, MK_LBUTTON, at(5, 5));
-    listener.calls.clear();
+    listener.clearInputs();
     SetCapture(host.handle); // another window takes it
-    EXPECT_THAT(listener.calls, testing::ElementsAre(captureLost()));
+    EXPECT_THAT(listener.inputs(), testing::ElementsAre(captureLost()));
     ReleaseCapture();
 }
 
@@ -304,12 +302,10 @@ TEST_F(Win32WindowTest, TheFirstMoveAsksToHearWhenThePointerLeaves) {
     SetCursorPos(inside.x, inside.y);
     send(WM_MOUSEMOVE, 0, at(10, 10));
     SetCursorPos(inside.x + 500, inside.y + 500);
-    const auto exits = [&] {
-        return std::count(listener.calls.begin(), listener.calls.end(), exited());
-    };
+    const auto exits = [&] { return std::ranges::count(listener.inputs(), exited()); };
     EXPECT_TRUE(pumpUntil([&] { return exits() == 1; }));
-    EXPECT_EQ(listener.calls.front(), move(10, 10, 10, 10));
-    EXPECT_EQ(listener.calls.back(), exited());
+    EXPECT_EQ(listener.inputs().front(), move(10, 10, 10, 10));
+    EXPECT_EQ(listener.inputs().back(), exited());
 
     // The next visit asks again.
     SetCursorPos(inside.x, inside.y);
@@ -357,13 +353,13 @@ TEST_F(Win32WindowTest, KeysTheGUIDoesNotUseGoToTheTopLevelWindow) {
     SetKeyboardState(keyboard.data());
     EXPECT_EQ(send(WM_KEYDOWN, 'A', 0x1E0001), 0);
     SetKeyboardState(std::array<BYTE, 256>{}.data());
-    EXPECT_THAT(listener.calls, testing::ElementsAre(keyDown(Key::upperA)));
+    EXPECT_THAT(listener.inputs(), testing::ElementsAre(keyDown(Key::upperA)));
     EXPECT_TRUE(host.keys.empty());
 
-    listener.handles = false;
+    listener.setHandlesInput(false);
     send(WM_KEYDOWN, VK_F1, 0x3B0001);
     send(WM_KEYUP, VK_F1, static_cast<LPARAM>(0xC03B0001));
-    EXPECT_THAT(listener.calls,
+    EXPECT_THAT(listener.inputs(),
                 testing::ElementsAre(keyDown(Key::upperA), keyDown(Key::unsupported),
                                      keyUp(Key::unsupported)));
     EXPECT_THAT(host.keys,
@@ -376,7 +372,7 @@ TEST_F(Win32WindowTest, TheHostMayCloseTheEditorOnAForwardedKey) {
     open();
     const std::wstring name = classNameOf(editor());
     const HWND child = editor();
-    listener.handles = false;
+    listener.setHandlesInput(false);
     host.onKey = [&] { window.reset(); };
     SendMessageW(child, WM_KEYDOWN, VK_F5, 0x3F0001);
     EXPECT_EQ(window, nullptr);
@@ -388,20 +384,20 @@ TEST_F(Win32WindowTest, TheHostMayCloseTheEditorOnAForwardedKey) {
 TEST_F(Win32WindowTest, TicksAnimateAndPaintWhatIsDirty) {
     open();
     // The first buffer is dirty all over.
-    ASSERT_TRUE(pumpUntil([&] { return listener.draws >= 1 && listener.animations >= 3; }));
-    EXPECT_GE(listener.recomputations, 1);
-    EXPECT_GT(listener.lastTime, 0.0);
-    EXPECT_GE(listener.lastDt, 0.0);
-    EXPECT_LT(listener.lastDt, 1.0);
+    ASSERT_TRUE(pumpUntil([&] { return listener.draws() >= 1 && listener.animations() >= 3; }));
+    EXPECT_GE(listener.recomputations(), 1);
+    EXPECT_GT(listener.lastAnimationTime(), 0.0);
+    EXPECT_GE(listener.lastAnimationStep(), 0.0);
+    EXPECT_LT(listener.lastAnimationStep(), 1.0);
 
     // Another shade, shown only where the listener says the frame changed.
     const box2i area{30, 20, 90, 60};
-    listener.shade = 0xC0;
-    const int drawn = listener.draws;
+    listener.setShade(0xC0);
+    const int drawn = listener.draws();
     listener.markDirty(area);
-    ASSERT_TRUE(pumpUntil([&] { return listener.draws > drawn; }));
+    ASSERT_TRUE(pumpUntil([&] { return listener.draws() > drawn; }));
     pump();
-    const std::vector<Rgb> pixels = screenRgbOf(editor(), editorWidth, editorHeight);
+    const std::vector<PatternPixel> pixels = screenRgbOf(editor(), editorWidth, editorHeight);
     EXPECT_TRUE(showsPattern(pixels, editorWidth, area, 0xC0));
     EXPECT_TRUE(showsPattern(pixels, editorWidth, {0, 0, editorWidth, 20}, 0x40));
     EXPECT_TRUE(showsPattern(pixels, editorWidth, {0, 60, editorWidth, editorHeight}, 0x40));
@@ -410,15 +406,15 @@ TEST_F(Win32WindowTest, TicksAnimateAndPaintWhatIsDirty) {
 
 TEST_F(Win32WindowTest, AnotherTimerAndAnEmptyDirtyAreaDoNothing) {
     open();
-    ASSERT_TRUE(pumpUntil([&] { return listener.draws >= 1; }));
-    const int animations = listener.animations;
+    ASSERT_TRUE(pumpUntil([&] { return listener.draws() >= 1; }));
+    const int animations = listener.animations();
     send(WM_TIMER, 145, 0);
-    EXPECT_EQ(listener.animations, animations);
+    EXPECT_EQ(listener.animations(), animations);
 
     // Nothing dirty: ticks go on, and nothing is painted.
-    const int drawn = listener.draws;
-    ASSERT_TRUE(pumpUntil([&] { return listener.animations >= animations + 5; }));
-    EXPECT_EQ(listener.draws, drawn);
+    const int drawn = listener.draws();
+    ASSERT_TRUE(pumpUntil([&] { return listener.animations() >= animations + 5; }));
+    EXPECT_EQ(listener.draws(), drawn);
     EXPECT_FALSE(GetUpdateRect(editor(), nullptr, FALSE));
 }
 
@@ -441,11 +437,11 @@ TEST_F(Win32WindowTest, ResizesAreToldOnceAndMayGrowTheParents) {
 
     // An unchanged size tells nothing.
     send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 180));
-    EXPECT_THAT(listener.sizes, testing::ElementsAre(vec2i{200, 150}, vec2i{300, 180}));
+    EXPECT_THAT(listener.sizes(), testing::ElementsAre(vec2i{200, 150}, vec2i{300, 180}));
 
     // Both ancestors grow by as much as the editor, the frame whatever its border.
     EXPECT_TRUE(window->requestResize(320, 170, true));
-    EXPECT_THAT(listener.sizes,
+    EXPECT_THAT(listener.sizes(),
                 testing::ElementsAre(vec2i{200, 150}, vec2i{300, 180}, vec2i{320, 170}));
     GetClientRect(frame, &client);
     EXPECT_EQ(client.right, frameSize.x + 20);
@@ -462,39 +458,39 @@ TEST_F(Win32WindowTest, ResizesAreToldOnceAndMayGrowTheParents) {
 TEST_F(Win32WindowTest, AResizeAskedForInsideAListenerCallIsToldAfterIt) {
     open();
     std::size_t sizesDuringClick = 0;
-    listener.duringNextInput = [&] {
+    listener.duringNextInput([&] {
         EXPECT_TRUE(window->requestResize(240, 160, false));
-        sizesDuringClick = listener.sizes.size();
-    };
+        sizesDuringClick = listener.sizes().size();
+    });
     send(WM_LBUTTONDOWN, MK_LBUTTON, at(5, 5));
     EXPECT_EQ(sizesDuringClick, 1u);
-    EXPECT_THAT(listener.sizes, testing::ElementsAre(vec2i{200, 150}, vec2i{240, 160}));
+    EXPECT_THAT(listener.sizes(), testing::ElementsAre(vec2i{200, 150}, vec2i{240, 160}));
     send(WM_LBUTTONUP, 0, at(5, 5));
 }
 
 TEST_F(Win32WindowTest, AMessageLoopInsideAListenerCallStartsNoOtherCall) {
     open();
-    ASSERT_TRUE(pumpUntil([&] { return listener.draws >= 1; }));
-    const int animations = listener.animations;
-    const int drawn = listener.draws;
+    ASSERT_TRUE(pumpUntil([&] { return listener.draws() >= 1; }));
+    const int animations = listener.animations();
+    const int drawn = listener.draws();
     // As a system dialog or the shell would, while the GUI handles a click.
-    listener.duringNextInput = [&] {
+    listener.duringNextInput([&] {
         InvalidateRect(editor(), nullptr, FALSE);
         send(WM_TIMER, 144, 0);
         send(WM_MOUSEMOVE, 0, at(9, 9));
         pump();
         // The paint showed the buffer as it stands, without drawing into it.
         EXPECT_FALSE(GetUpdateRect(editor(), nullptr, FALSE));
-        EXPECT_EQ(listener.draws, drawn);
-        EXPECT_EQ(listener.animations, animations);
-    };
+        EXPECT_EQ(listener.draws(), drawn);
+        EXPECT_EQ(listener.animations(), animations);
+    });
     send(WM_LBUTTONDOWN, MK_LBUTTON, at(5, 5));
-    EXPECT_EQ(listener.calls.size(), 1u); // the move was dropped
+    EXPECT_EQ(listener.inputs().size(), 1u); // the move was dropped
     send(WM_LBUTTONUP, 0, at(5, 5));
 
     // The host may even close the editor in such a loop.
     const HWND child = editor();
-    listener.duringNextInput = [&] { window.reset(); };
+    listener.duringNextInput([&] { window.reset(); });
     SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(5, 5));
     EXPECT_FALSE(IsWindow(child));
 }
@@ -527,7 +523,7 @@ TEST_F(Win32WindowTest, TheListenerRunsWithTheEnginesFloatingPointState) {
     const unsigned before = _mm_getcsr();
     _mm_setcsr(0x1F80); // the usual default: no flushing of denormals
     send(WM_MOUSEMOVE, 0, at(1, 1));
-    EXPECT_EQ(listener.sseStateInside & 0xFFC0, 0x9FFFu & 0xFFC0);
+    EXPECT_EQ(listener.sseStateInLastCall() & 0xFFC0, 0x9FFFu & 0xFFC0);
     EXPECT_EQ(_mm_getcsr() & 0xFFC0, 0x1F80u & 0xFFC0);
     _mm_setcsr(before);
 }
