@@ -54,6 +54,8 @@ void renderEffect(TFruityPlug* self, const float* source, float* destination, in
     instance(self).renderEffect(source, destination, frames);
 }
 
+// The slot's type makes the count mutable, though it is only read.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 void renderGenerator(TFruityPlug* self, float* destination, int* frames) {
     const ScopedFPControl floatingPoint;
     if (frames)
@@ -76,6 +78,7 @@ std::intptr_t processVoiceEvent(TFruityPlug*, std::intptr_t handle, std::intptr_
     return 0;
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): the slot's type, as above
 void receiveMIDI(TFruityPlug* self, int* packedMessage) {
     if (packedMessage)
         instance(self).receiveMIDI(*packedMessage);

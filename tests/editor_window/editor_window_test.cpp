@@ -60,7 +60,10 @@ constexpr int easingResidue = 2;
 /// The bounding box of the differing pixels, for a failure's message.
 std::string differingArea(const std::vector<varno::RGBA>& a, const std::vector<varno::RGBA>& b,
                           int width) {
-    int x1 = width, y1 = 1 << 30, x2 = -1, y2 = -1;
+    int x1 = width;
+    int y1 = 1 << 30;
+    int x2 = -1;
+    int y2 = -1;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) {
             const int x = static_cast<int>(i) % width;
@@ -131,7 +134,7 @@ protected:
 
     /// The same editor drawn without any window, at the same size, once its animations have
     /// settled.
-    std::vector<varno::RGBA> drawnAlone(int width, int height) {
+    static std::vector<varno::RGBA> drawnAlone(int width, int height) {
         velmora::VelmoraClient other;
         other.resetFromHost(44100, 512, 2, 2);
         varno::IWindowListener& listener =

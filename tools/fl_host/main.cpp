@@ -50,10 +50,9 @@ int bitsOf(float x) {
 }
 
 int lastLatency(const RawPlugin& plug) {
-    for (auto m = plug.messages.rbegin(); m != plug.messages.rend(); ++m)
-        if (m->id == msgSetLatency)
-            return static_cast<int>(m->value);
-    return -1;
+    const auto last = std::find_if(plug.messages.rbegin(), plug.messages.rend(),
+                                   [](const HostMessage& m) { return m.id == msgSetLatency; });
+    return last == plug.messages.rend() ? -1 : static_cast<int>(last->value);
 }
 
 int check(const std::string& dll) {
@@ -98,7 +97,7 @@ int check(const std::string& dll) {
     const int changed = plug.exchangeParam(0, 0, 2);
     plug.loadState(state);
     // States hold normalized values as 32-bit floats.
-    const float restored = std::bit_cast<float>(plug.exchangeParam(0, 0, 2));
+    const auto restored = std::bit_cast<float>(plug.exchangeParam(0, 0, 2));
     expect(std::abs(restored - 3.0f) < 1e-4f, "state restores Gain");
     std::vector<std::uint8_t> damaged = state;
     damaged[0] = 'X';
@@ -233,7 +232,7 @@ int editor(const std::string& dll, const std::string& picture) {
     expect(parent != nullptr, "parent window");
 
     plug.command(showEditor, 0, reinterpret_cast<std::intptr_t>(parent));
-    const auto child = reinterpret_cast<HWND>(plug.editorWindow());
+    auto* const child = reinterpret_cast<HWND>(plug.editorWindow());
     expect(child && IsWindow(child) && GetParent(child) == parent, "editor opens in the parent");
     if (!child)
         return 1;
@@ -255,7 +254,7 @@ int editor(const std::string& dll, const std::string& picture) {
     }
     PostMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(x, y - 40));
     pumpMessages(300);
-    const float gainAfter = std::bit_cast<float>(plug.exchangeParam(0, 0, 2));
+    const auto gainAfter = std::bit_cast<float>(plug.exchangeParam(0, 0, 2));
     const bool reported = !plug.reports.empty() && plug.reports.back().index == 0 &&
                           plug.reports.back().value == bitsOf(gainAfter);
     expect(reported && gainAfter > std::bit_cast<float>(gainBefore),
@@ -369,6 +368,25 @@ int bench(const std::string& dll, double seconds) {
     return 0;
 }
 
+/// Prints the number of factory presets that the plug-in announces.
+int presets(const std::string& dll) {
+    RawPlugin plug(dll);
+    plug.command(announceCapabilities);
+    std::printf("%d\n", plug.messages.empty() ? 0 : static_cast<int>(plug.messages.back().value));
+    return 0;
+}
+
+/// Renders a WAV file through the plug-in with factory preset `preset` and writes the result.
+int render(const std::string& dll, const std::string& from, int preset, const std::string& to) {
+    StereoAudio input;
+    if (!readWav(from, input)) {
+        std::fprintf(stderr, "fl_host: cannot read %s\n", from.c_str());
+        return 2;
+    }
+    RawPlugin plug(dll);
+    return plug.created() && writeWav(to, render(plug, input, preset)) ? 0 : 2;
+}
+
 } // namespace
 } // namespace flhost
 
@@ -380,24 +398,12 @@ int main(int argc, char** argv) {
         return check(args[1]);
     if (command == "editor" && args.size() == 3)
         return editor(args[1], args[2]);
-    if (command == "presets" && args.size() == 2) {
-        RawPlugin plug(args[1]);
-        plug.command(announceCapabilities);
-        std::printf("%d\n",
-                    plug.messages.empty() ? 0 : static_cast<int>(plug.messages.back().value));
-        return 0;
-    }
+    if (command == "presets" && args.size() == 2)
+        return presets(args[1]);
     if (command == "signal" && args.size() == 2)
         return writeWav(args[1], testSignal()) ? 0 : 2;
-    if (command == "render" && args.size() == 5) {
-        StereoAudio input;
-        if (!readWav(args[2], input)) {
-            std::fprintf(stderr, "fl_host: cannot read %s\n", args[2].c_str());
-            return 2;
-        }
-        RawPlugin plug(args[1]);
-        return plug.created() && writeWav(args[4], render(plug, input, std::stoi(args[3]))) ? 0 : 2;
-    }
+    if (command == "render" && args.size() == 5)
+        return render(args[1], args[2], std::stoi(args[3]), args[4]);
     if (command == "compare" && args.size() == 4)
         return compare(args[1], args[2], std::stod(args[3]));
     if (command == "bench" && (args.size() == 2 || args.size() == 3))

@@ -1,10 +1,12 @@
 #include "wav.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <string_view>
 
 namespace flhost {
 namespace {
@@ -20,47 +22,66 @@ std::uint16_t u16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-} // namespace
-
-bool readWav(const std::string& path, StereoAudio& audio) {
+std::vector<unsigned char> readAll(const std::string& path) {
+    std::vector<unsigned char> bytes;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
-    std::vector<unsigned char> bytes;
+        return bytes;
     unsigned char page[65536];
     while (const std::size_t n = std::fread(page, 1, sizeof page, file))
         bytes.insert(bytes.end(), page, page + n);
     std::fclose(file);
+    return bytes;
+}
+
+/// What a "fmt " chunk of `size` bytes says: whether the samples are 32-bit floats, and how many
+/// channels they have.
+struct Format {
+    bool isFloat = false;
+    int channels = 0;
+};
+
+Format readFormat(const unsigned char* chunk, std::uint32_t size, StereoAudio& audio) {
+    const std::uint16_t format = u16(chunk + 8);
+    audio.sampleRate = u32(chunk + 12);
+    const bool extensibleFloat =
+        format == extensibleFormat && size >= 26 && u16(chunk + 32) == floatFormat;
+    return {.isFloat = (format == floatFormat || extensibleFloat) && u16(chunk + 22) == 32,
+            .channels = u16(chunk + 10)};
+}
+
+/// The samples of a "data" chunk of `size` bytes, as stereo: a mono file plays on both sides.
+void readSamples(const unsigned char* chunk, std::uint32_t size, int channels, StereoAudio& audio) {
+    const std::size_t frames = size / 4 / channels;
+    audio.samples.resize(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int side = 0; side < 2; ++side) {
+            float x;
+            std::memcpy(&x, chunk + 8 + 4 * (i * channels + (channels == 2 ? side : 0)), 4);
+            audio.samples[2 * i + side] = x;
+        }
+}
+
+} // namespace
+
+bool readWav(const std::string& path, StereoAudio& audio) {
+    const std::vector<unsigned char> bytes = readAll(path);
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
 
-    int channels = 0;
-    bool isFloat = false;
+    Format format;
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const unsigned char* chunk = bytes.data() + at;
         const std::uint32_t size = u32(chunk + 4);
         if (size > bytes.size() - at - 8)
             return false;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            const std::uint16_t format = u16(chunk + 8);
-            channels = u16(chunk + 10);
-            audio.sampleRate = u32(chunk + 12);
-            const bool extensibleFloat =
-                format == extensibleFormat && size >= 26 && u16(chunk + 32) == floatFormat;
-            isFloat = (format == floatFormat || extensibleFloat) && u16(chunk + 22) == 32;
+            format = readFormat(chunk, size, audio);
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!isFloat || (channels != 1 && channels != 2))
+            if (!format.isFloat || (format.channels != 1 && format.channels != 2))
                 return false;
-            const std::size_t count = size / 4;
-            const std::size_t frames = count / channels;
-            audio.samples.resize(2 * frames);
-            for (std::size_t i = 0; i < frames; ++i)
-                for (int side = 0; side < 2; ++side) {
-                    float x;
-                    std::memcpy(&x, chunk + 8 + 4 * (i * channels + (channels == 2 ? side : 0)), 4);
-                    audio.samples[2 * i + side] = x;
-                }
+            readSamples(chunk, size, format.channels, audio);
             return true;
         }
         at += 8 + size + (size & 1);
@@ -83,9 +104,12 @@ bool writeWav(const std::string& path, const StereoAudio& audio) {
         header[at] = static_cast<unsigned char>(v);
         header[at + 1] = static_cast<unsigned char>(v >> 8);
     };
-    std::memcpy(header, "RIFF", 4);
+    const auto putTag = [&](int at, std::string_view tag) {
+        std::copy(tag.begin(), tag.end(), header + at);
+    };
+    putTag(0, "RIFF");
     put32(4, 36 + dataBytes);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
+    putTag(8, "WAVEfmt ");
     put32(16, 16);
     put16(20, floatFormat);
     put16(22, 2);
@@ -93,7 +117,7 @@ bool writeWav(const std::string& path, const StereoAudio& audio) {
     put32(28, rate * 8);
     put16(32, 8);
     put16(34, 32);
-    std::memcpy(header + 36, "data", 4);
+    putTag(36, "data");
     put32(40, dataBytes);
     const bool written =
         std::fwrite(header, 1, sizeof header, file) == sizeof header &&
