@@ -31,56 +31,75 @@ std::optional<Rgb> finishedFace(const Theme& t, int py) {
     return py < 5 ? t.bright : t.mid;
 }
 
-// The editor's: a monitor warms up, a beam writes the logo line by line, and the level of a bar
-// of drums plays in under it.
-Frames editorBoot() {
-    const Theme& t = editorTheme;
+// The editor's boot first lights the tube: one line across the middle, hottest at its centre.
+void paintWarmingTube(HalfBlockCanvas& canvas, const Theme& t) {
+    for (int x = 3; x < 29; ++x) {
+        const float d = std::abs(float(x) - 15.5f);
+        canvas.set(x, 19, d < 5 ? t.bright : d < 9 ? t.mid : t.dim);
+        if (d < 7)
+            canvas.set(x, 20, t.dim);
+    }
+}
+
+// Then the picture opens on a faint, interlaced ghost of the logo.
+void paintLogoGhost(HalfBlockCanvas& canvas, const Theme& t) {
+    paintWord(canvas, logoWord, logoX, logoY,
+              [&](int, int, int py) { return py % 2 == 0 ? std::optional(t.dim) : std::nullopt; });
+}
+
+// A beam writes the logo line by line: finished above the beam, bright on it, dim below. Until it
+// has passed the logo it also traces its line across the screen. Frames 2 and on.
+void paintBeamOverLogo(HalfBlockCanvas& canvas, const Theme& t, int f) {
+    constexpr int done = letterHeight;                              // the beam has passed the logo
+    constexpr int beamRow[bootFrames] = {-1, -1, 3, 7, done, done}; // inside the logo
+    const int beam = beamRow[f];
+    paintWord(canvas, logoWord, logoX, logoY, [&](int, int, int py) {
+        return py < beam ? finishedFace(t, py) : py == beam ? t.bright : t.dim;
+    });
+    if (beam < done)
+        for (int x = 1; x < HalfBlockCanvas::width - 1; ++x)
+            if (!canvas.isSet(x, logoY + beam))
+                canvas.set(x, logoY + beam, t.dim);
+}
+
+// Under the logo the level of a bar of drums plays in, and a meter under the title fills up.
+// Frames 2 and on.
+void paintDrumLevels(HalfBlockCanvas& canvas, const Theme& t, int f) {
     constexpr int envelopeFloor = 25;
     constexpr int envelopeRoom = 6; // pixel rows 19 to 24
     constexpr int barRow = 33;
     constexpr int barX = 9;
     constexpr int barLength = 14;                                    // under the title
-    constexpr int done = letterHeight;                               // the beam has passed the logo
-    constexpr int beamRow[bootFrames] = {-1, -1, 3, 7, done, done};  // inside the logo
     constexpr int envelopeShown[bootFrames] = {0, 0, 0, 10, 20, 28}; // columns
     constexpr int barFill[bootFrames] = {0, 0, 3, 6, 10, 14};
 
+    float levels[screenColumns - 4];
+    drumBarLevels(levels);
+    paintEnvelope(canvas, 2, envelopeFloor, envelopeRoom,
+                  std::span(levels).first(std::size_t(envelopeShown[f])), t);
+    for (int i = 0; i < barLength; ++i)
+        canvas.set(barX + i, barRow,
+                   i < barFill[f] ? (i + 1 == barFill[f] ? t.bright : t.accent) : t.dim);
+}
+
+// The editor's: a monitor warms up, a beam writes the logo line by line, and the level of a bar
+// of drums plays in under it.
+Frames editorBoot() {
+    const Theme& t = editorTheme;
     const std::vector<CellBox> starless = starlessCells();
     Frames frames;
     for (int f = 0; f < bootFrames; ++f) {
         Layer layer(t.paper);
         HalfBlockCanvas canvas;
         if (f == 0) {
-            // The tube lights up: one line across the middle, hottest at its centre.
-            for (int x = 3; x < 29; ++x) {
-                const float d = std::abs(float(x) - 15.5f);
-                canvas.set(x, 19, d < 5 ? t.bright : d < 9 ? t.mid : t.dim);
-                if (d < 7)
-                    canvas.set(x, 20, t.dim);
-            }
+            paintWarmingTube(canvas, t);
         } else if (f == 1) {
-            // The picture opens: a faint, interlaced ghost of the logo.
-            paintWord(canvas, logoWord, logoX, logoY, [&](int, int, int py) {
-                return py % 2 == 0 ? std::optional(t.dim) : std::nullopt;
-            });
+            paintLogoGhost(canvas, t);
         } else {
-            const int beam = beamRow[f];
-            paintWord(canvas, logoWord, logoX, logoY, [&](int, int, int py) {
-                return py < beam ? finishedFace(t, py) : py == beam ? t.bright : t.dim;
-            });
-            if (beam < done)
-                for (int x = 1; x < HalfBlockCanvas::width - 1; ++x)
-                    if (!canvas.isSet(x, logoY + beam))
-                        canvas.set(x, logoY + beam, t.dim);
+            paintBeamOverLogo(canvas, t, f);
             if (f >= 4)
                 paintWordShadow(canvas, logoWord, logoX, logoY, 0, 1, t.accentDim);
-            float levels[screenColumns - 4];
-            drumBarLevels(levels);
-            paintEnvelope(canvas, 2, envelopeFloor, envelopeRoom,
-                          std::span(levels).first(std::size_t(envelopeShown[f])), t);
-            for (int i = 0; i < barLength; ++i)
-                canvas.set(barX + i, barRow,
-                           i < barFill[f] ? (i + 1 == barFill[f] ? t.bright : t.accent) : t.dim);
+            paintDrumLevels(canvas, t, f);
         }
         canvas.drawInto(layer);
         if (f >= 2)
@@ -135,6 +154,15 @@ Frames wipeDownBoot(const Theme& t) {
     return frames;
 }
 
+// The logo in whole cells: every cell that either of its two pixels would ink gets `glyph`.
+void inkLogoCells(Layer& layer, std::uint8_t glyph, Rgb ink) {
+    for (int row = 0; row < letterHeight / 2; ++row)
+        for (int x = logoX; x < logoX + wordWidth(logoWord); ++x)
+            if (wordInk(logoWord, logoX, 0, x, 2 * row) ||
+                wordInk(logoWord, logoX, 0, x, 2 * row + 1))
+                layer.ink(x, logoY / 2 + row, glyph, ink);
+}
+
 // Amber: the letters condense out of shades over a glowing horizon.
 Frames condenseBoot(const Theme& t) {
     constexpr std::uint8_t shades[] = {cp437::lightShade, cp437::mediumShade, cp437::darkShade,
@@ -147,11 +175,7 @@ Frames condenseBoot(const Theme& t) {
             paintHorizonBands(layer, 1, screenColumns - 1, 10, 10 + std::min(3, f), t.accentDim,
                               t.paper);
         if (f < 4) {
-            for (int row = 0; row < letterHeight / 2; ++row)
-                for (int x = logoX; x < logoX + wordWidth(logoWord); ++x)
-                    if (wordInk(logoWord, logoX, 0, x, 2 * row) ||
-                        wordInk(logoWord, logoX, 0, x, 2 * row + 1))
-                        layer.ink(x, logoY / 2 + row, shades[f], shadeInk[f]);
+            inkLogoCells(layer, shades[f], shadeInk[f]);
         } else {
             HalfBlockCanvas canvas;
             paintWord(canvas, logoWord, logoX, logoY, [&](int, int, int py) {
@@ -166,22 +190,26 @@ Frames condenseBoot(const Theme& t) {
     return frames;
 }
 
+// A ridge of hills standing on the horizon, lit along its crest.
+void paintRidge(HalfBlockCanvas& canvas, const Theme& t, int horizon) {
+    // Heights of the hills above the horizon, in pixels, one per column inside the frame.
+    constexpr std::uint8_t ridge[] = {1, 2, 3, 4, 3, 2, 3, 5, 6, 5, 4, 3, 2, 2, 3,
+                                      4, 5, 4, 3, 2, 1, 2, 3, 4, 5, 4, 3, 2, 1, 1};
+    for (int i = 0; i < int(std::size(ridge)); ++i)
+        for (int h = 0; h < ridge[std::size_t(i)]; ++h)
+            canvas.set(1 + i, horizon - 1 - h, h + 1 == ridge[std::size_t(i)] ? t.mid : t.dim);
+}
+
 // Violet night: a horizon, a floor running to it and a ridge of hills, then the logo above.
 Frames horizonBoot(const Theme& t) {
     constexpr int horizon = 19;
     constexpr int floorEnd = 26;
-    // Heights of the hills above the horizon, in pixels, one per column inside the frame.
-    constexpr std::uint8_t ridge[] = {1, 2, 3, 4, 3, 2, 3, 5, 6, 5, 4, 3, 2, 2, 3,
-                                      4, 5, 4, 3, 2, 1, 2, 3, 4, 5, 4, 3, 2, 1, 1};
     Frames frames;
     for (int f = 0; f < bootFrames; ++f) {
         Layer layer(t.paper);
         HalfBlockCanvas canvas;
         if (f >= 2)
-            for (int i = 0; i < int(std::size(ridge)); ++i)
-                for (int h = 0; h < ridge[std::size_t(i)]; ++h)
-                    canvas.set(1 + i, horizon - 1 - h,
-                               h + 1 == ridge[std::size_t(i)] ? t.mid : t.dim);
+            paintRidge(canvas, t, horizon);
         paintGridFloor(canvas, horizon, floorEnd, f >= 1 ? 3 : 1, t.accent, t.accentDim);
         if (f >= 3) {
             paintWord(canvas, logoWord, logoX, logoY - 1, [&](int, int, int py) {

@@ -115,6 +115,93 @@ const std::uint8_t* row(const ocrin::Image& image, int y) {
     return image.data + std::int64_t(y) * image.pitch;
 }
 
+// Each check decodes its file, prints how far it is from what was drawn and says whether that is
+// within what the format loses. `diffuse` is the drawn RGBA.
+
+/// Lossy: judged by the colour's PSNR, in dB.
+bool verifyDiffuse(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& diffuse,
+                   const PanelMaps& maps) {
+    const int w = maps.width();
+    const int h = maps.height();
+    ocrin::Image colour;
+    if (!decode(colour, file, asRgba8, "diffuse.sqz"))
+        return false;
+    double squared = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double d = double(row(colour, y)[4 * x + c]) -
+                                 double(diffuse[std::size_t(y * w + x) * 4 + std::size_t(c)]);
+                squared += d * d;
+            }
+    const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / (3.0 * w * h)));
+    std::printf("diffuse.sqz   %7zu bytes, %.2f dB PSNR\n", file.size(), psnr);
+    return colour.width == w && colour.height == h && psnr > 36;
+}
+
+/// Lossless: the diffuse map's alpha.
+bool verifyEmissive(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& diffuse,
+                    const PanelMaps& maps) {
+    const int w = maps.width();
+    const int h = maps.height();
+    ocrin::Image glow;
+    if (!decode(glow, file, asGrey8, "emissive.qoix"))
+        return false;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            wrong += row(glow, y)[x] != diffuse[std::size_t(y * w + x) * 4 + 3];
+    std::printf("emissive.qoix %7zu bytes, %d pixels differ\n", file.size(), wrong);
+    return wrong == 0;
+}
+
+/// Lossless.
+bool verifyMaterial(const std::vector<std::uint8_t>& file, const PanelMaps& maps) {
+    const int w = maps.width();
+    const int h = maps.height();
+    const std::vector<std::uint8_t> material = maps.materialBytes();
+    ocrin::Image surface;
+    if (!decode(surface, file, asRgba8, "material.qoix"))
+        return false;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                wrong += row(surface, y)[4 * x + c] !=
+                         material[std::size_t(y * w + x) * 4 + std::size_t(c)];
+    std::printf("material.qoix %7zu bytes, %d samples differ\n", file.size(), wrong);
+    return wrong == 0;
+}
+
+/// Stored `depthShift` bits shorter: off by at most one and a half of its steps.
+bool verifyDepth(const std::vector<std::uint8_t>& file, const PanelMaps& maps) {
+    const int w = maps.width();
+    const int h = maps.height();
+    const std::vector<std::uint16_t> depth = maps.depthSamples();
+    ocrin::Image height;
+    if (!decode(height, file, asGrey16, "depth.qoix"))
+        return false;
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint16_t v;
+            std::memcpy(&v, row(height, y) + 2 * x, 2);
+            worst = std::max(worst, std::abs(int(v) - int(depth[std::size_t(y * w + x)])));
+        }
+    std::printf("depth.qoix    %7zu bytes, at most %d units off\n", file.size(), worst);
+    return worst <= (1 << depthShift) + (1 << depthShift) / 2;
+}
+
+/// The pictures that are not drawn into the maps: only their size is checked.
+bool verifyDimensions(const std::vector<std::uint8_t>& file, const char* name, int width,
+                      int height) {
+    ocrin::Image picture;
+    if (!decode(picture, file, asRgba8, name))
+        return false;
+    std::printf("%-13s %7zu bytes, %d x %d\n", name, file.size(), picture.width, picture.height);
+    return picture.width == width && picture.height == height;
+}
+
 } // namespace
 
 AssetFiles encodeAssets(const PanelMaps& maps, const std::vector<std::uint8_t>& skyboxRgb,
@@ -124,89 +211,15 @@ AssetFiles encodeAssets(const PanelMaps& maps, const std::vector<std::uint8_t>& 
 }
 
 bool verifyAssets(const AssetFiles& files, const PanelMaps& maps) {
-    const int w = maps.width();
-    const int h = maps.height();
     const std::vector<std::uint8_t> diffuse = maps.diffuseBytes();
-    const std::vector<std::uint8_t> material = maps.materialBytes();
-    const std::vector<std::uint16_t> depth = maps.depthSamples();
-    bool good = true;
-
-    ocrin::Image colour;
-    if (decode(colour, files.diffuse, asRgba8, "diffuse.sqz")) {
-        double squared = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c) {
-                    const double d = double(row(colour, y)[4 * x + c]) -
-                                     double(diffuse[std::size_t(y * w + x) * 4 + std::size_t(c)]);
-                    squared += d * d;
-                }
-        const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / (3.0 * w * h)));
-        std::printf("diffuse.sqz   %7zu bytes, %.2f dB PSNR\n", files.diffuse.size(), psnr);
-        good = good && colour.width == w && colour.height == h && psnr > 36;
-    } else {
-        good = false;
-    }
-
-    ocrin::Image glow;
-    if (decode(glow, files.emissive, asGrey8, "emissive.qoix")) {
-        int wrong = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                wrong += row(glow, y)[x] != diffuse[std::size_t(y * w + x) * 4 + 3];
-        std::printf("emissive.qoix %7zu bytes, %d pixels differ\n", files.emissive.size(), wrong);
-        good = good && wrong == 0;
-    } else {
-        good = false;
-    }
-
-    ocrin::Image surface;
-    if (decode(surface, files.material, asRgba8, "material.qoix")) {
-        int wrong = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 4; ++c)
-                    wrong += row(surface, y)[4 * x + c] !=
-                             material[std::size_t(y * w + x) * 4 + std::size_t(c)];
-        std::printf("material.qoix %7zu bytes, %d samples differ\n", files.material.size(), wrong);
-        good = good && wrong == 0;
-    } else {
-        good = false;
-    }
-
-    ocrin::Image height;
-    if (decode(height, files.depth, asGrey16, "depth.qoix")) {
-        int worst = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                std::uint16_t v;
-                std::memcpy(&v, row(height, y) + 2 * x, 2);
-                worst = std::max(worst, std::abs(int(v) - int(depth[std::size_t(y * w + x)])));
-            }
-        std::printf("depth.qoix    %7zu bytes, at most %d units off\n", files.depth.size(), worst);
-        good = good && worst <= (1 << depthShift) + (1 << depthShift) / 2;
-    } else {
-        good = false;
-    }
-
-    ocrin::Image sky;
-    if (decode(sky, files.skybox, asRgba8, "skybox.jpg")) {
-        std::printf("skybox.jpg    %7zu bytes, %d x %d\n", files.skybox.size(), sky.width,
-                    sky.height);
-        good = good && sky.width == skyboxWidth && sky.height == skyboxHeight;
-    } else {
-        good = false;
-    }
-
-    ocrin::Image logo;
-    if (decode(logo, files.logo, asRgba8, "logo.png")) {
-        std::printf("logo.png      %7zu bytes, %d x %d\n", files.logo.size(), logo.width,
-                    logo.height);
-        good = good && logo.width == logoWidth && logo.height == logoHeight;
-    } else {
-        good = false;
-    }
-    return good;
+    // Every file is checked and reported, also after one has failed.
+    const bool colourGood = verifyDiffuse(files.diffuse, diffuse, maps);
+    const bool glowGood = verifyEmissive(files.emissive, diffuse, maps);
+    const bool surfaceGood = verifyMaterial(files.material, maps);
+    const bool heightGood = verifyDepth(files.depth, maps);
+    const bool skyGood = verifyDimensions(files.skybox, "skybox.jpg", skyboxWidth, skyboxHeight);
+    const bool logoGood = verifyDimensions(files.logo, "logo.png", logoWidth, logoHeight);
+    return colourGood && glowGood && surfaceGood && heightGood && skyGood && logoGood;
 }
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -239,13 +239,39 @@ void addGrain(PanelMaps& maps) {
         }
 }
 
-} // namespace
+/// From the design's units to the maps' pixels.
+box2i devicePixels(box2i b) {
+    return box2i{b.x1 * mapScale, b.y1 * mapScale, b.x2 * mapScale, b.y2 * mapScale};
+}
 
-int reportDepthFaults(const PanelMaps& maps) {
+float lowestDepthIn(const PanelMaps& maps, box2i box) {
+    float lowest = 65535;
+    for (int y = box.y1; y < box.y2; ++y)
+        for (int x = box.x1; x < box.x2; ++x)
+            lowest = std::min(lowest, maps.depthAt(x, y));
+    return lowest;
+}
+
+struct DepthRange {
+    float low = 65535;
+    float high = 0;
+};
+
+/// Over the pixels of `ring` that lie outside `hole`.
+DepthRange depthRangeOf(const PanelMaps& maps, box2i ring, box2i hole) {
+    DepthRange range;
+    for (int y = ring.y1; y < ring.y2; ++y)
+        for (int x = ring.x1; x < ring.x2; ++x)
+            if (!hole.contains(x, y)) {
+                range.low = std::min(range.low, maps.depthAt(x, y));
+                range.high = std::max(range.high, maps.depthAt(x, y));
+            }
+    return range;
+}
+
+/// A selected button sinks by its group's offset, which must take none of its pixels below 0.
+int reportButtonFaults(const PanelMaps& maps) {
     int faults = 0;
-    const auto devicePixels = [](box2i b) {
-        return box2i{b.x1 * mapScale, b.y1 * mapScale, b.x2 * mapScale, b.y2 * mapScale};
-    };
     for (const CapStyle& cap : capStyles) {
         const layout::ButtonGroup& group = *layout::buttonGroupOf(cap.group);
         for (std::size_t i = 0; i < group.buttons.size(); ++i) {
@@ -255,10 +281,7 @@ int reportDepthFaults(const PanelMaps& maps) {
             const box2i inner = devicePixels(layout::buttonInEditor(group, i));
             const box2i box{inner.x1 - mapScale, inner.y1 - mapScale, inner.x2 + mapScale,
                             inner.y2 + mapScale};
-            float lowest = 65535;
-            for (int y = box.y1; y < box.y2; ++y)
-                for (int x = box.x1; x < box.x2; ++x)
-                    lowest = std::min(lowest, maps.depthAt(x, y));
+            const float lowest = lowestDepthIn(maps, box);
             if (lowest + float(cap.selectedOffset) < 0) {
                 std::printf(
                     "fault: button %zu of the %s stands at %.0f, not above its selection depth\n",
@@ -267,29 +290,34 @@ int reportDepthFaults(const PanelMaps& maps) {
             }
         }
     }
-    // The plate right round each control: the ring just outside its box.
+    return faults;
+}
+
+/// The plate right round each control: the ring just outside its box.
+int reportPlateFaults(const PanelMaps& maps) {
+    int faults = 0;
     for (const Seat& seat : seats) {
         const box2i b = devicePixels(layout::boxOf(seat.element));
         // The unit's own rounded edge, which the Output fader's box reaches, is no plate.
         const int edge = 3 * mapScale;
         const box2i around = box2i{b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2}.intersection(
             {edge, edge, maps.width() - edge, maps.height() - edge});
-        float low = 65535;
-        float high = 0;
-        for (int y = around.y1; y < around.y2; ++y)
-            for (int x = around.x1; x < around.x2; ++x)
-                if (!b.contains(x, y)) {
-                    low = std::min(low, maps.depthAt(x, y));
-                    high = std::max(high, maps.depthAt(x, y));
-                }
-        if (low < seat.plate->low || high > seat.plate->high) {
+        const DepthRange plate = depthRangeOf(maps, around, b);
+        if (plate.low < seat.plate->low || plate.high > seat.plate->high) {
             std::printf("fault: the %s stands on %.0f..%.0f, not on %s\n",
-                        std::string(layout::placementOf(seat.element).name).c_str(), low, high,
-                        std::string(seat.plate->what).c_str());
+                        std::string(layout::placementOf(seat.element).name).c_str(), plate.low,
+                        plate.high, std::string(seat.plate->what).c_str());
             ++faults;
         }
     }
     return faults;
+}
+
+} // namespace
+
+int reportDepthFaults(const PanelMaps& maps) {
+    const int buttonFaults = reportButtonFaults(maps);
+    return buttonFaults + reportPlateFaults(maps);
 }
 
 Mask outlineMask(MaskPainter& painter, std::span<const Rect> parts, float radius, float inset) {

@@ -90,55 +90,76 @@ public:
 private:
     void encodePixel(Pixel pixel, const Pixel* above) {
         if (pixel.a != current.a) {
-            const int step = wrapped(pixel.a - current.a);
-            if (within(step, -16, 15)) {
-                bits.put(5, 0b11101);
-                bits.put(5, step & 0x1F);
-            } else if (within(step, -128, 127)) {
-                bits.put(6, 0b111110);
-                bits.put(8, step & 0xFF);
-            } else {
-                bits.put(8, 0b11111110);
-                putColour(pixel);
-                bits.put(10, pixel.a);
+            if (!putAlphaStep(wrapped(pixel.a - current.a))) {
+                putRgbaLiteral(pixel);
                 current = pixel;
                 return;
             }
             current.a = pixel.a;
         }
-
-        const auto predict = [&](int c, int u) { return above ? (c + u + 1) >> 1 : c; };
-        const int d = wrapped(pixel.g - predict(current.g, above ? above->g : 0));
-        if (colour) {
-            const int dr = wrapped(pixel.r - predict(current.r, above ? above->r : 0) - d);
-            const int db = wrapped(pixel.b - predict(current.b, above ? above->b : 0) - d);
-            const auto fits = [&](int dRange, int rqRange) {
-                return within(d, -dRange, dRange - 1) && within(dr, -rqRange, rqRange - 1) &&
-                       within(db, -rqRange, rqRange - 1);
-            };
-            if (fits(8, 4))
-                putDifference(0b10, 2, 4, 3, d, dr, db);
-            else if (fits(16, 8))
-                putDifference(0b0, 1, 5, 4, d, dr, db);
-            else if (fits(64, 32))
-                putDifference(0b110, 3, 7, 6, d, dr, db);
-            else if (fits(256, 128))
-                putDifference(0b11100, 5, 9, 8, d, dr, db);
-            else if (pixel.r == pixel.g && pixel.g == pixel.b)
-                putGreyLiteral(pixel.g);
-            else
-                putLiteral(pixel);
-        } else {
-            if (within(d, -16, 15))
-                putDifference(0b0, 1, 5, 0, d, 0, 0);
-            else if (within(d, -64, 63))
-                putDifference(0b110, 3, 7, 0, d, 0, 0);
-            else if (within(d, -256, 255))
-                putDifference(0b11100, 5, 9, 0, d, 0, 0);
-            else
-                putGreyLiteral(pixel.g);
-        }
+        const Pixel predicted = prediction(above);
+        const int d = wrapped(pixel.g - predicted.g);
+        if (colour)
+            putColour(pixel, d, wrapped(pixel.r - predicted.r - d),
+                      wrapped(pixel.b - predicted.b - d));
+        else
+            putGrey(pixel.g, d);
         current = pixel;
+    }
+
+    /// What the decoder predicts for the next pixel's colour (see the top of the file); its alpha
+    /// is the current one.
+    Pixel prediction(const Pixel* above) const {
+        if (!above)
+            return current;
+        const auto mean = [](int c, int u) { return (c + u + 1) >> 1; };
+        return {mean(current.r, above->r), mean(current.g, above->g), mean(current.b, above->b),
+                current.a};
+    }
+
+    /// False when the step is too far for a code of its own.
+    bool putAlphaStep(int step) {
+        if (within(step, -16, 15)) {
+            bits.put(5, 0b11101);
+            bits.put(5, step & 0x1F);
+        } else if (within(step, -128, 127)) {
+            bits.put(6, 0b111110);
+            bits.put(8, step & 0xFF);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    /// The shortest code that holds the green difference `d` and the red and blue ones beyond it.
+    void putColour(Pixel pixel, int d, int dr, int db) {
+        const auto fits = [&](int dRange, int rqRange) {
+            return within(d, -dRange, dRange - 1) && within(dr, -rqRange, rqRange - 1) &&
+                   within(db, -rqRange, rqRange - 1);
+        };
+        if (fits(8, 4))
+            putDifference(0b10, 2, 4, 3, d, dr, db);
+        else if (fits(16, 8))
+            putDifference(0b0, 1, 5, 4, d, dr, db);
+        else if (fits(64, 32))
+            putDifference(0b110, 3, 7, 6, d, dr, db);
+        else if (fits(256, 128))
+            putDifference(0b11100, 5, 9, 8, d, dr, db);
+        else if (pixel.r == pixel.g && pixel.g == pixel.b)
+            putGreyLiteral(pixel.g);
+        else
+            putLiteral(pixel);
+    }
+
+    void putGrey(int value, int d) {
+        if (within(d, -16, 15))
+            putDifference(0b0, 1, 5, 0, d, 0, 0);
+        else if (within(d, -64, 63))
+            putDifference(0b110, 3, 7, 0, d, 0, 0);
+        else if (within(d, -256, 255))
+            putDifference(0b11100, 5, 9, 0, d, 0, 0);
+        else
+            putGreyLiteral(value);
     }
 
     void putDifference(int prefix, int prefixBits, int dBits, int rqBits, int d, int dr, int db) {
@@ -157,10 +178,16 @@ private:
 
     void putLiteral(Pixel pixel) {
         bits.put(8, 0b11111101);
-        putColour(pixel);
+        putSamples(pixel);
     }
 
-    void putColour(Pixel pixel) {
+    void putRgbaLiteral(Pixel pixel) {
+        bits.put(8, 0b11111110);
+        putSamples(pixel);
+        bits.put(10, pixel.a);
+    }
+
+    void putSamples(Pixel pixel) {
         if (colour) {
             bits.put(10, pixel.r);
             bits.put(10, pixel.g);

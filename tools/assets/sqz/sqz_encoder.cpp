@@ -162,48 +162,72 @@ void convertApproximately(std::span<const std::uint8_t> pixels, SQZ_color_mode_t
     }
 }
 
-/// Tries every neighbour of each pixel's planes, one unit away in any of them, through the
-/// decoder's own colour process, and keeps the one closest to the pixel.
-void refineColours(std::span<const std::uint8_t> pixels, const SQZ_image_descriptor_t& d,
-                   Planes& planes) {
-    const std::uint64_t width = d.width;
-    auto context = std::make_unique<SQZ_context_t>();
-    context->descriptor = d;
-    context->descriptor.height = 1;
-    varno::Vec<std::int16_t> candidate;
-    candidate.resize(3 * width);
-    for (int p = 0; p < 3; ++p)
-        context->planes[p].plane_coefficients = candidate.data() + p * width;
-    varno::Vec<std::uint8_t> decoded;
-    varno::Vec<std::uint8_t> bestError;
-    decoded.resize(3 * width);
-    bestError.resize(width);
-    varno::Vec<std::int16_t> best;
-    best.resize(3 * width);
+/// Finds, row by row, the planes that decode closest to the picture: every neighbour of each
+/// pixel's planes, one unit away in any of them, goes through the decoder's own colour process.
+class RowRefiner {
+public:
+    explicit RowRefiner(const SQZ_image_descriptor_t& d)
+        : width(d.width), context(std::make_unique<SQZ_context_t>()) {
+        // The candidates, presented to the decoder as a picture one row high.
+        context->descriptor = d;
+        context->descriptor.height = 1;
+        candidate.resize(3 * width);
+        for (int p = 0; p < 3; ++p)
+            context->planes[p].plane_coefficients = candidate.data() + p * width;
+        decoded.resize(3 * width);
+        bestError.resize(width);
+        best.resize(3 * width);
+    }
 
-    for (std::uint64_t y = 0; y < d.height; ++y) {
-        const std::uint8_t* target = &pixels[3 * y * width];
+    /// `target` is the row's RGB.
+    void refine(const std::uint8_t* target, Planes& planes, std::uint64_t y) {
         std::fill(bestError.begin(), bestError.end(), std::uint8_t{255});
         for (int offset = 0; offset < 27; ++offset) {
-            const int delta[3] = {offset % 3 - 1, offset / 3 % 3 - 1, offset / 9 - 1};
-            for (int p = 0; p < 3; ++p)
-                for (std::uint64_t x = 0; x < width; ++x)
-                    candidate[p * width + x] = wrap(planes.plane(p)[y * width + x] + delta[p]);
+            offsetRow(planes, y, offset);
             SQZ_color_process(*context, decoded.data(), 0);
-            for (std::uint64_t x = 0; x < width; ++x) {
-                int error = 0;
-                for (int c = 0; c < 3; ++c)
-                    error = std::max(error, std::abs(decoded[3 * x + c] - target[3 * x + c]));
-                if (error < bestError[x]) {
-                    bestError[x] = static_cast<std::uint8_t>(error);
-                    for (int p = 0; p < 3; ++p)
-                        best[p * width + x] = candidate[p * width + x];
-                }
-            }
+            keepCloser(target);
         }
         for (int p = 0; p < 3; ++p)
             std::copy_n(&best[p * width], width, &planes.plane(p)[y * width]);
     }
+
+private:
+    /// The row's planes, each moved by -1, 0 or +1: `offset` counts through all 27 combinations,
+    /// plane 0 fastest.
+    void offsetRow(Planes& planes, std::uint64_t y, int offset) {
+        const int delta[3] = {offset % 3 - 1, offset / 3 % 3 - 1, offset / 9 - 1};
+        for (int p = 0; p < 3; ++p)
+            for (std::uint64_t x = 0; x < width; ++x)
+                candidate[p * width + x] = wrap(planes.plane(p)[y * width + x] + delta[p]);
+    }
+
+    /// Keeps the candidate of each pixel whose worst channel decodes closer than the best so far.
+    void keepCloser(const std::uint8_t* target) {
+        for (std::uint64_t x = 0; x < width; ++x) {
+            int error = 0;
+            for (int c = 0; c < 3; ++c)
+                error = std::max(error, std::abs(decoded[3 * x + c] - target[3 * x + c]));
+            if (error < bestError[x]) {
+                bestError[x] = static_cast<std::uint8_t>(error);
+                for (int p = 0; p < 3; ++p)
+                    best[p * width + x] = candidate[p * width + x];
+            }
+        }
+    }
+
+    std::uint64_t width;
+    std::unique_ptr<SQZ_context_t> context;
+    varno::Vec<std::int16_t> candidate; // plane after plane
+    varno::Vec<std::uint8_t> decoded;   // RGB
+    varno::Vec<std::uint8_t> bestError; // per pixel, of its worst channel
+    varno::Vec<std::int16_t> best;      // plane after plane
+};
+
+void refineColours(std::span<const std::uint8_t> pixels, const SQZ_image_descriptor_t& d,
+                   Planes& planes) {
+    RowRefiner refiner(d);
+    for (std::uint64_t y = 0; y < d.height; ++y)
+        refiner.refine(&pixels[3 * y * d.width], planes, y);
 }
 
 // The forward wavelet transform: the exact inverse of the decoder's lifting steps, in the reverse
@@ -332,6 +356,98 @@ bool fitsFormat(int width, int height, int channels, const SqzEncodeOptions& opt
     return options.levels >= 1 && options.levels <= 8 && options.levels + 2 <= log2Floor;
 }
 
+SQZ_image_descriptor_t describe(int width, int height, const SqzEncodeOptions& options) {
+    return {options.colorMode,
+            options.scanOrder,
+            static_cast<std::uint64_t>(width),
+            static_cast<std::uint64_t>(height),
+            static_cast<std::uint64_t>(options.levels),
+            SQZ_number_of_planes[static_cast<std::size_t>(options.colorMode)],
+            options.subsampling ? 1 : 0};
+}
+
+/// The pixels as the context's planes of coefficients, before the transform.
+void convertColours(std::span<const std::uint8_t> pixels, SQZ_color_mode_t mode,
+                    SQZ_context_t& context) {
+    const SQZ_image_descriptor_t& d = context.descriptor;
+    Planes planes{{}, d.width * d.height};
+    planes.values.resize(planes.size * d.num_planes);
+    if (mode == SQZ_grayscale || mode == SQZ_ycocg_r) {
+        convertExactly(pixels, mode, planes);
+    } else {
+        convertApproximately(pixels, mode, planes);
+        refineColours(pixels, d, planes);
+    }
+    std::copy(planes.values.begin(), planes.values.end(), context.coefficient_buffer);
+}
+
+/// The forward transform of every plane, finest level first.
+void transformPlanes(SQZ_context_t& context) {
+    const SQZ_image_descriptor_t& d = context.descriptor;
+    varno::Vec<std::int16_t> scratch;
+    scratch.resize(d.width);
+    for (std::uint64_t p = 0; p < d.num_planes; ++p)
+        for (std::uint64_t level = d.dwt_levels; level-- > 0;)
+            forwardLevel(context.planes[p].plane_coefficients,
+                         SQZ_level_size(d.width, d.dwt_levels, level),
+                         SQZ_level_size(d.height, d.dwt_levels, level),
+                         d.width << (d.dwt_levels - 1 - level), scratch.data());
+}
+
+void writeHeader(BitWriter& out, int width, int height, const SqzEncodeOptions& options) {
+    out.field(SQZ_magic, 8);
+    out.field(static_cast<std::uint32_t>(width - 1), 16);
+    out.field(static_cast<std::uint32_t>(height - 1), 16);
+    out.field(static_cast<std::uint32_t>(options.colorMode), 2);
+    out.field(static_cast<std::uint32_t>(options.levels - 1), 3);
+    out.field(static_cast<std::uint32_t>(options.scanOrder), 2);
+    out.field(options.subsampling ? 1 : 0, 1);
+}
+
+using BandCoders = BandCoder[SQZ_max_planes][SQZ_max_levels][SQZ_bands_per_level];
+
+enum class RoundOutcome { unfinished, complete, tooLarge };
+
+/// One round of the decoder's schedule: a band that starts in it gives the number of its top bit
+/// plane, then every band that has started and is not complete gives one bit plane.
+RoundOutcome encodeRound(const SQZ_context_t& context, BandCoders& coders, std::int32_t round,
+                         BitWriter& out) {
+    const SQZ_image_descriptor_t& d = context.descriptor;
+    bool unfinished = false;
+    bool tooLarge = false;
+    SQZ_for_each_band_in_schedule_order(
+        d.num_planes, d.dwt_levels, [&](std::uint64_t p, std::uint64_t level, int b) {
+            const SQZ_dwt_subband_t& band = context.planes[p].bands[level][b];
+            BandCoder& coder = coders[p][level][b];
+            if (round < band.start_round) {
+                unfinished = true;
+                return;
+            }
+            if (round > band.start_round && coder.bitplane == 0)
+                return;
+            if (round == band.start_round) {
+                tooLarge = tooLarge || !coder.start(band, d.scan_order);
+                out.field(static_cast<std::uint32_t>(coder.bitplane), topBitplaneBits);
+            }
+            coder.encodePlane(out);
+            if (coder.bitplane != 0)
+                unfinished = true;
+        });
+    if (tooLarge)
+        return RoundOutcome::tooLarge;
+    return unfinished ? RoundOutcome::unfinished : RoundOutcome::complete;
+}
+
+/// Round by round, until every band is complete. False when a coefficient is too large for the
+/// code.
+bool encodeBands(const SQZ_context_t& context, BitWriter& out) {
+    BandCoders coders;
+    RoundOutcome outcome = RoundOutcome::unfinished;
+    for (std::int32_t round = 0; outcome == RoundOutcome::unfinished; ++round)
+        outcome = encodeRound(context, coders, round, out);
+    return outcome == RoundOutcome::complete;
+}
+
 } // namespace
 
 varno::Vec<std::uint8_t> encodeSqz(std::span<const std::uint8_t> pixels, int width, int height,
@@ -342,14 +458,7 @@ varno::Vec<std::uint8_t> encodeSqz(std::span<const std::uint8_t> pixels, int wid
         return {};
 
     auto context = std::make_unique<SQZ_context_t>();
-    SQZ_image_descriptor_t& d = context->descriptor;
-    d = {options.colorMode,
-         options.scanOrder,
-         static_cast<std::uint64_t>(width),
-         static_cast<std::uint64_t>(height),
-         static_cast<std::uint64_t>(options.levels),
-         SQZ_number_of_planes[static_cast<std::size_t>(options.colorMode)],
-         options.subsampling ? 1 : 0};
+    context->descriptor = describe(width, height, options);
     if (SQZ_common_init_context(*context) != 0)
         return {};
     struct Release {
@@ -357,62 +466,12 @@ varno::Vec<std::uint8_t> encodeSqz(std::span<const std::uint8_t> pixels, int wid
     };
     const std::unique_ptr<SQZ_context_t, Release> release(context.get());
 
-    Planes planes{{}, d.width * d.height};
-    planes.values.resize(planes.size * d.num_planes);
-    if (options.colorMode == SQZ_grayscale || options.colorMode == SQZ_ycocg_r) {
-        convertExactly(pixels, options.colorMode, planes);
-    } else {
-        convertApproximately(pixels, options.colorMode, planes);
-        refineColours(pixels, d, planes);
-    }
-    std::copy(planes.values.begin(), planes.values.end(), context->coefficient_buffer);
-
-    varno::Vec<std::int16_t> scratch;
-    scratch.resize(d.width);
-    for (std::uint64_t p = 0; p < d.num_planes; ++p)
-        for (std::uint64_t level = d.dwt_levels; level-- > 0;)
-            forwardLevel(context->planes[p].plane_coefficients,
-                         SQZ_level_size(d.width, d.dwt_levels, level),
-                         SQZ_level_size(d.height, d.dwt_levels, level),
-                         d.width << (d.dwt_levels - 1 - level), scratch.data());
-
+    convertColours(pixels, options.colorMode, *context);
+    transformPlanes(*context);
     BitWriter out;
-    out.field(SQZ_magic, 8);
-    out.field(static_cast<std::uint32_t>(width - 1), 16);
-    out.field(static_cast<std::uint32_t>(height - 1), 16);
-    out.field(static_cast<std::uint32_t>(options.colorMode), 2);
-    out.field(static_cast<std::uint32_t>(options.levels - 1), 3);
-    out.field(static_cast<std::uint32_t>(options.scanOrder), 2);
-    out.field(options.subsampling ? 1 : 0, 1);
-
-    // The decoder's schedule, round by round, until every band is complete.
-    BandCoder coders[SQZ_max_planes][SQZ_max_levels][SQZ_bands_per_level];
-    for (std::int32_t round = 0;; ++round) {
-        bool unfinished = false;
-        bool tooLarge = false;
-        SQZ_for_each_band_in_schedule_order(
-            d.num_planes, d.dwt_levels, [&](std::uint64_t p, std::uint64_t level, int b) {
-                const SQZ_dwt_subband_t& band = context->planes[p].bands[level][b];
-                BandCoder& coder = coders[p][level][b];
-                if (round < band.start_round) {
-                    unfinished = true;
-                    return;
-                }
-                if (round > band.start_round && coder.bitplane == 0)
-                    return;
-                if (round == band.start_round) {
-                    tooLarge = tooLarge || !coder.start(band, d.scan_order);
-                    out.field(static_cast<std::uint32_t>(coder.bitplane), topBitplaneBits);
-                }
-                coder.encodePlane(out);
-                if (coder.bitplane != 0)
-                    unfinished = true;
-            });
-        if (tooLarge)
-            return {};
-        if (!unfinished)
-            break;
-    }
+    writeHeader(out, width, height, options);
+    if (!encodeBands(*context, out))
+        return {};
     return std::move(out.bytes);
 }
 
