@@ -73,6 +73,12 @@ private:
     bool locateFrameHeader() noexcept;
     /// The code of the marker that ends the loop; 0 on failure.
     int processMarkers(bool allowRestartMarkers) noexcept;
+    /// Passes over the bytes before the next marker and answers its code, 0 for a stuffed zero
+    /// byte. Meaningless once the decoder has stopped.
+    std::uint32_t readMarkerCode() noexcept;
+    /// Reads or skips the segment of a marker that does not end the loop. False when the loop
+    /// ends there: on failure, or at a marker that has no place among the segments.
+    bool readSegment(std::uint32_t code, bool allowRestartMarkers) noexcept;
     std::uint32_t readByte() noexcept { return reader.getBits(8); }
     std::uint32_t readWord() noexcept { return reader.getBits(16); }
     bool skipBytes(int count) noexcept;
@@ -102,9 +108,17 @@ private:
     void transformMcuExpand(int mcu) noexcept;
 
     // Progressive scans.
+    /// Decodes every scan into the coefficient stores, then sets up the output pass.
     bool initProgressive() noexcept;
+    bool openStores() noexcept;
     bool openStore(CoefficientStore& store, int across, int down, int valuesPerBlock) noexcept;
+    /// Whether the scan's spectral selection and successive approximation make sense.
+    bool checkProgressiveScan() noexcept;
+    BlockDecoder blockDecoderForScan() const noexcept;
+    bool prepareOutputPass() noexcept;
     bool decodeScan(BlockDecoder decodeBlock) noexcept;
+    /// Decodes one row of MCUs; `y` holds the first block row of each component in it.
+    bool decodeScanRow(BlockDecoder decodeBlock, const std::array<int, maxComponents>& y) noexcept;
     bool decodeBlockDcFirst(int component, int x, int y) noexcept;
     bool decodeBlockDcRefine(int component, int x, int y) noexcept;
     bool decodeBlockAcFirst(int component, int x, int y) noexcept;

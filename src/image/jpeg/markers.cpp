@@ -1,9 +1,12 @@
 #include "image/jpeg/decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 
 // Marker segments: the marker loop and every segment it reads.
 
@@ -107,6 +110,79 @@ constexpr std::uint32_t xResolution = 282, yResolution = 283, resolutionUnit = 2
 
 constexpr std::uint32_t ifdEntryBytes = 12;
 
+/// Reads a TIFF header: the byte order, the magic number and the offset of the first IFD, which
+/// goes to `firstIfd`. Nothing for a damaged header.
+std::optional<TiffReader> openTiff(const std::uint8_t* tiff, std::uint32_t length,
+                                   std::uint32_t& firstIfd) noexcept {
+    constexpr std::uint32_t tiffMagic = 42;
+    if (length < 8)
+        return std::nullopt;
+    const bool bigEndian = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!bigEndian && !(tiff[0] == 'I' && tiff[1] == 'I'))
+        return std::nullopt;
+    const TiffReader file(tiff, length, bigEndian);
+    std::uint32_t magic = 0;
+    if (!file.read16(2, magic) || magic != tiffMagic || !file.read32(4, firstIfd))
+        return std::nullopt;
+    return file;
+}
+
+/// The resolution tags of an Exif segment; each keeps its default until a tag states it.
+struct ExifResolution {
+    double horizontal = exifDefaultResolution;
+    double vertical = exifDefaultResolution;
+    std::uint32_t unit = exifPerInch;
+};
+
+/// Reads the resolution tags of the IFD at `ifd`, and the offset of the next IFD into
+/// `nextIfd`. False when the IFD or a resolution's value lies beyond the end.
+bool readIfd(const TiffReader& file, std::uint32_t ifd, ExifResolution& resolution,
+             std::uint32_t& nextIfd) noexcept {
+    std::uint32_t entries = 0;
+    if (!file.read16(ifd, entries))
+        return false;
+    const std::uint32_t firstEntry = ifd + 2;
+    const std::uint64_t end = std::uint64_t{firstEntry} + entries * ifdEntryBytes + 4;
+    if (end > file.size())
+        return false;
+
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::uint32_t entry = firstEntry + i * ifdEntryBytes;
+        const std::uint32_t valueField = entry + 8;
+        std::uint32_t id = 0;
+        std::uint32_t offset = 0;
+        file.read16(entry, id);
+        file.read32(valueField, offset);
+        if (id == tag::xResolution || id == tag::yResolution) {
+            double& value = id == tag::xResolution ? resolution.horizontal : resolution.vertical;
+            if (!file.readRational(offset, value))
+                return false;
+        } else if (id == tag::resolutionUnit) {
+            file.read16(valueField, resolution.unit);
+        }
+    }
+    file.read32(firstEntry + entries * ifdEntryBytes, nextIfd);
+    return true;
+}
+
+/// Reads every IFD of the chain that starts at `ifd` (not 0). False for a damaged IFD, or a
+/// chain that loops or runs longer than `maxExifIfds`.
+bool readIfdChain(const TiffReader& file, std::uint32_t ifd, ExifResolution& resolution) noexcept {
+    std::array<std::uint32_t, maxExifIfds> visited{};
+    int ifdCount = 0;
+    while (ifd != 0) {
+        if (ifdCount == maxExifIfds)
+            return false;
+        const auto earlier = std::span(visited).first(ifdCount);
+        if (std::find(earlier.begin(), earlier.end(), ifd) != earlier.end())
+            return false;
+        visited[ifdCount++] = ifd;
+        if (!readIfd(file, ifd, resolution, ifd))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Decoder::locateStartOfImage() noexcept {
@@ -164,64 +240,61 @@ bool Decoder::locateFrameHeader() noexcept {
 
 int Decoder::processMarkers(bool allowRestartMarkers) noexcept {
     for (;;) {
-        // Bytes other than FF between segments, and FF fill bytes, are passed over.
-        std::uint32_t code;
-        do {
-            code = readByte();
-            if (stopped())
-                return 0;
-        } while (code != 0xFF);
-        do {
-            code = readByte();
-        } while (code == 0xFF);
+        const std::uint32_t code = readMarkerCode();
         if (stopped())
             return 0;
         if (code == 0)
             continue;
-
         if (endsMarkerLoop(code))
             return static_cast<int>(code);
-
-        bool ok = true;
-        switch (code) {
-        case marker::dht:
-            ok = readHuffmanTables();
-            break;
-        case marker::dqt:
-            ok = readQuantizationTables();
-            break;
-        case marker::dri:
-            ok = readRestartInterval();
-            break;
-        case marker::app0:
-            ok = readJfif();
-            break;
-        case marker::app1:
-            ok = readExif();
-            break;
-        case marker::dac:
-            stop(Status::arithmeticCoding);
-            return 0;
-        case marker::tem:
-        case marker::jpg:
-            return 0;
-        default:
-            if (code >= marker::rst0 && code <= marker::rst7) {
-                if (!allowRestartMarkers)
-                    return 0;
-                break;
-            }
-            const std::uint32_t length = readWord();
-            if (length < 2) {
-                stop(Status::badSegmentLength);
-                return 0;
-            }
-            ok = skipBytes(static_cast<int>(length) - 2);
-            break;
-        }
-        if (!ok || stopped())
+        if (!readSegment(code, allowRestartMarkers) || stopped())
             return 0;
     }
+}
+
+std::uint32_t Decoder::readMarkerCode() noexcept {
+    // Bytes other than FF between segments, and FF fill bytes, are passed over.
+    std::uint32_t code;
+    do {
+        code = readByte();
+        if (stopped())
+            return 0;
+    } while (code != 0xFF);
+    do {
+        code = readByte();
+    } while (code == 0xFF);
+    return code;
+}
+
+bool Decoder::readSegment(std::uint32_t code, bool allowRestartMarkers) noexcept {
+    switch (code) {
+    case marker::dht:
+        return readHuffmanTables();
+    case marker::dqt:
+        return readQuantizationTables();
+    case marker::dri:
+        return readRestartInterval();
+    case marker::app0:
+        return readJfif();
+    case marker::app1:
+        return readExif();
+    case marker::dac:
+        stop(Status::arithmeticCoding);
+        return false;
+    case marker::tem:
+    case marker::jpg:
+        return false;
+    default:
+        break;
+    }
+    if (code >= marker::rst0 && code <= marker::rst7)
+        return allowRestartMarkers;
+    const std::uint32_t length = readWord();
+    if (length < 2) {
+        stop(Status::badSegmentLength);
+        return false;
+    }
+    return skipBytes(static_cast<int>(length) - 2);
 }
 
 bool Decoder::skipBytes(int count) noexcept {
@@ -391,73 +464,29 @@ bool Decoder::readExif() noexcept {
 }
 
 bool Decoder::readExifResolution(const std::uint8_t* tiff, std::uint32_t length) noexcept {
-    const auto damaged = [this]() noexcept {
+    std::uint32_t ifd = 0;
+    const std::optional<TiffReader> file = openTiff(tiff, length, ifd);
+    if (!file) {
         stop(Status::corruptData);
         return false;
-    };
-    constexpr std::uint32_t tiffMagic = 42;
-    if (length < 8)
-        return damaged();
-    const bool bigEndian = tiff[0] == 'M' && tiff[1] == 'M';
-    if (!bigEndian && !(tiff[0] == 'I' && tiff[1] == 'I'))
-        return damaged();
-    const TiffReader file(tiff, length, bigEndian);
-    std::uint32_t magic = 0;
-    std::uint32_t ifd = 0;
-    if (!file.read16(2, magic) || magic != tiffMagic || !file.read32(4, ifd))
-        return damaged();
-
+    }
     if (ifd == 0) {
         dpiY = static_cast<float>(exifDefaultResolution);
         pixelAspect = 1;
         return true;
     }
 
-    double horizontal = exifDefaultResolution;
-    double vertical = exifDefaultResolution;
-    std::uint32_t unit = exifPerInch;
-    std::array<std::uint32_t, maxExifIfds> visited{};
-    int ifdCount = 0;
-    while (ifd != 0) {
-        if (ifdCount == maxExifIfds)
-            return damaged();
-        for (int i = 0; i < ifdCount; ++i)
-            if (visited[i] == ifd)
-                return damaged();
-        visited[ifdCount++] = ifd;
-
-        std::uint32_t entries = 0;
-        if (!file.read16(ifd, entries))
-            return damaged();
-        const std::uint32_t firstEntry = ifd + 2;
-        const std::uint64_t end = std::uint64_t{firstEntry} + entries * ifdEntryBytes + 4;
-        if (end > file.size())
-            return damaged();
-
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            const std::uint32_t entry = firstEntry + i * ifdEntryBytes;
-            const std::uint32_t valueField = entry + 8;
-            std::uint32_t id = 0;
-            std::uint32_t offset = 0;
-            file.read16(entry, id);
-            file.read32(valueField, offset);
-            if (id == tag::xResolution || id == tag::yResolution) {
-                double& resolution = id == tag::xResolution ? horizontal : vertical;
-                if (!file.readRational(offset, resolution))
-                    return damaged();
-            } else if (id == tag::resolutionUnit) {
-                file.read16(valueField, unit);
-            }
-        }
-        file.read32(firstEntry + entries * ifdEntryBytes, ifd);
+    ExifResolution resolution;
+    if (!readIfdChain(*file, ifd, resolution)) {
+        stop(Status::corruptData);
+        return false;
     }
-
-    if (unit == exifPerInch) {
-        dpiY = densityOrUnstated(vertical);
-        pixelAspect = ratioOrUnstated(horizontal, vertical);
-    } else if (unit == exifPerCentimetre) {
-        dpiY = perCentimetreToDpi(vertical);
-        pixelAspect = ratioOrUnstated(horizontal, vertical);
+    if (resolution.unit == exifPerInch) {
+        dpiY = densityOrUnstated(resolution.vertical);
+        pixelAspect = ratioOrUnstated(resolution.horizontal, resolution.vertical);
+    } else if (resolution.unit == exifPerCentimetre) {
+        dpiY = perCentimetreToDpi(resolution.vertical);
+        pixelAspect = ratioOrUnstated(resolution.horizontal, resolution.vertical);
     }
     return true;
 }

@@ -2,11 +2,124 @@
 #include "image/jpeg/decoder.h"
 
 #include <cstring>
+#include <span>
 
 // Progressive scans: every scan is decoded into whole-image coefficient stores during the set-up;
 // the output pass then builds, dequantises and transforms one MCU row at a time.
 
 namespace ocrin::jpeg {
+
+namespace {
+
+/// Where a block lies in its MCU, counted from its component's first block there.
+struct BlockInMcu {
+    int dx = 0;
+    int dy = 0;
+
+    /// Steps past a block of a component whose blocks lie `across` by `down` in an interleaved
+    /// MCU, row by row; when the last is done, `column` (the component's first block column in
+    /// the MCU) moves on to the next MCU. A scan of one component has one block per MCU.
+    [[gnu::always_inline]] void step(bool singleComponent, int across, int down,
+                                     int& column) noexcept {
+        if (singleComponent) {
+            ++column;
+            return;
+        }
+        if (++dx != across)
+            return;
+        dx = 0;
+        if (++dy != down)
+            return;
+        dy = 0;
+        column += across;
+    }
+};
+
+/// The length in blocks of an end-of-band run whose symbol gives `run`: 2^run and `run` bits more.
+int readEobRun(BitReader& reader, int run) noexcept {
+    int blocks = 1 << run;
+    if (run != 0)
+        blocks += static_cast<int>(reader.getBitsNoMarkers(run));
+    return blocks;
+}
+
+/// One block's 64 coefficients, in natural order.
+using CoefficientBlock = std::span<std::int16_t, 64>;
+
+/// The bit plane that a refinement scan adds: the value of a new coefficient, and the correction
+/// bits of the coefficients that earlier scans made non-zero.
+struct RefinementBit {
+    int plusOne;  // a new positive coefficient, 1 << the plane
+    int minusOne; // a new negative one
+
+    explicit RefinementBit(int plane) noexcept
+        : plusOne(1 << plane), minusOne(static_cast<int>(~0u << plane)) {}
+
+    /// A coefficient that already has a bit above this one gets a correction bit.
+    [[gnu::always_inline]] void refine(BitReader& reader,
+                                       std::int16_t& coefficient) const noexcept {
+        if (reader.getBitsNoMarkers(1) != 0 && (coefficient & plusOne) == 0)
+            coefficient = low16(coefficient + (coefficient >= 0 ? plusOne : minusOne));
+    }
+};
+
+/// Passes `run` zero coefficients from zig-zag position `k` on, refining the non-zero ones on
+/// the way; answers the position of the zero after them, or `last` + 1 when the band ends first.
+[[gnu::always_inline]] inline int passZeroRun(BitReader& reader, RefinementBit bit,
+                                              CoefficientBlock block, int k, int last,
+                                              int run) noexcept {
+    for (; k <= last; ++k) {
+        std::int16_t& coefficient = block[zigZag[k & 63]];
+        if (coefficient != 0) {
+            bit.refine(reader, coefficient);
+        } else {
+            if (run == 0)
+                break;
+            --run;
+        }
+    }
+    return k;
+}
+
+/// Refines every non-zero coefficient from zig-zag position `k` to `last`.
+[[gnu::always_inline]] inline void refineRest(BitReader& reader, RefinementBit bit,
+                                              CoefficientBlock block, int k, int last) noexcept {
+    for (; k <= last; ++k) {
+        std::int16_t& coefficient = block[zigZag[k & 63]];
+        if (coefficient != 0)
+            bit.refine(reader, coefficient);
+    }
+}
+
+/// Decodes the symbols of a block of a refinement scan from zig-zag position `first` until the
+/// band ends at `last` or an end-of-band run starts, whose length goes to `eobRun`. Answers the
+/// position where the run starts (`last` + 1 when none does), or -1 for a new coefficient of a
+/// size other than 1.
+[[gnu::always_inline]] inline int
+decodeRefinementSymbols(BitReader& reader, const HuffmanTable& table, RefinementBit bit,
+                        CoefficientBlock block, int first, int last, int& eobRun) noexcept {
+    int k = first;
+    for (; k <= last; ++k) {
+        const int symbol = decodeSymbol(reader, table);
+        const int run = symbol >> 4;
+        const int size = symbol & 15;
+        int newValue = 0;
+        if (size != 0) {
+            if (size != 1)
+                return -1;
+            newValue = reader.getBitsNoMarkers(1) != 0 ? bit.plusOne : bit.minusOne;
+        } else if (run != 15) {
+            eobRun = readEobRun(reader, run);
+            return k;
+        }
+        k = passZeroRun(reader, bit, block, k, last, run);
+        if (newValue != 0 && k <= 63)
+            block[zigZag[k]] = low16(newValue);
+    }
+    return k;
+}
+
+} // namespace
 
 bool Decoder::openStore(CoefficientStore& store, int across, int down,
                         int valuesPerBlock) noexcept {
@@ -20,6 +133,20 @@ bool Decoder::openStore(CoefficientStore& store, int across, int down,
 }
 
 bool Decoder::initProgressive() noexcept {
+    if (!openStores())
+        return false;
+    for (;;) {
+        bool failed;
+        if (initScan(failed) == 0) // the end of the image, or a failure
+            return !failed && prepareOutputPass();
+        if (!checkProgressiveScan() || !decodeScan(blockDecoderForScan()))
+            return false;
+        // The next marker search starts at the marker that ended the scan.
+        reader.reloadRaw();
+    }
+}
+
+bool Decoder::openStores() noexcept {
     for (int c = 0; c < frameComponentCount; ++c) {
         const int across = componentH[c] * frameMcusX;
         const int down = componentV[c] * frameMcusY;
@@ -27,36 +154,33 @@ bool Decoder::initProgressive() noexcept {
             !openStore(acStores[c], across, down, blockSize))
             return false;
     }
+    return true;
+}
 
-    for (;;) {
-        bool failed;
-        if (initScan(failed) == 0) {
-            if (failed)
-                return false;
-            break; // the end of the image
-        }
-
-        const bool dcScan = spectralFirst == 0;
-        if (spectralFirst > spectralLast || spectralLast > 63 ||
-            (!dcScan && scanComponentCount != 1) || (dcScan && spectralLast != 0)) {
-            stop(Status::badSpectralSelection);
-            return false;
-        }
-        if (approxHigh != 0 && approxLow != approxHigh - 1) {
-            stop(Status::badSuccessiveApproximation);
-            return false;
-        }
-
-        const bool refine = approxHigh != 0;
-        const BlockDecoder decodeBlock =
-            dcScan ? (refine ? &Decoder::decodeBlockDcRefine : &Decoder::decodeBlockDcFirst)
-                   : (refine ? &Decoder::decodeBlockAcRefine : &Decoder::decodeBlockAcFirst);
-        if (!decodeScan(decodeBlock))
-            return false;
-        // The next marker search starts at the marker that ended the scan.
-        reader.reloadRaw();
+bool Decoder::checkProgressiveScan() noexcept {
+    const bool dcScan = spectralFirst == 0;
+    if (spectralFirst > spectralLast || spectralLast > 63 || (!dcScan && scanComponentCount != 1) ||
+        (dcScan && spectralLast != 0)) {
+        stop(Status::badSpectralSelection);
+        return false;
     }
+    if (approxHigh != 0 && approxLow != approxHigh - 1) {
+        stop(Status::badSuccessiveApproximation);
+        return false;
+    }
+    return true;
+}
 
+Decoder::BlockDecoder Decoder::blockDecoderForScan() const noexcept {
+    // By whether the scan holds AC coefficients, then whether it refines earlier ones.
+    static constexpr BlockDecoder decoders[2][2] = {
+        {&Decoder::decodeBlockDcFirst, &Decoder::decodeBlockDcRefine},
+        {&Decoder::decodeBlockAcFirst, &Decoder::decodeBlockAcRefine},
+    };
+    return decoders[spectralFirst != 0 ? 1 : 0][approxHigh != 0 ? 1 : 0];
+}
+
+bool Decoder::prepareOutputPass() noexcept {
     // The output pass reads one interleaved scan of every component.
     scanComponentCount = frameComponentCount;
     for (int c = 0; c < frameComponentCount; ++c) {
@@ -72,31 +196,10 @@ bool Decoder::initProgressive() noexcept {
 }
 
 bool Decoder::decodeScan(BlockDecoder decodeBlock) noexcept {
-    std::array<int, maxComponents> x{};
     std::array<int, maxComponents> y{};
     for (int row = 0; row < scanMcusY; ++row) {
-        x.fill(0);
-        for (int mcu = 0; mcu < scanMcusX; ++mcu) {
-            if (restartInterval != 0 && restartsLeft == 0 && !processRestart())
-                return false;
-            int dx = 0;
-            int dy = 0;
-            for (int b = 0; b < blocksPerMcu; ++b) {
-                const int c = mcuBlockComponent[b];
-                if (!(this->*decodeBlock)(c, x[c] + dx, y[c] + dy))
-                    return false;
-                if (scanComponentCount == 1) {
-                    ++x[c];
-                } else if (++dx == componentH[c]) {
-                    dx = 0;
-                    if (++dy == componentV[c]) {
-                        dy = 0;
-                        x[c] += componentH[c];
-                    }
-                }
-            }
-            --restartsLeft;
-        }
+        if (!decodeScanRow(decodeBlock, y))
+            return false;
         if (scanComponentCount == 1) {
             ++y[scanComponents[0]];
         } else {
@@ -105,6 +208,25 @@ bool Decoder::decodeScan(BlockDecoder decodeBlock) noexcept {
         }
         if (stopped())
             return false;
+    }
+    return true;
+}
+
+bool Decoder::decodeScanRow(BlockDecoder decodeBlock,
+                            const std::array<int, maxComponents>& y) noexcept {
+    const bool singleComponent = scanComponentCount == 1;
+    std::array<int, maxComponents> x{};
+    for (int mcu = 0; mcu < scanMcusX; ++mcu) {
+        if (restartInterval != 0 && restartsLeft == 0 && !processRestart())
+            return false;
+        BlockInMcu position;
+        for (int b = 0; b < blocksPerMcu; ++b) {
+            const int c = mcuBlockComponent[b];
+            if (!(this->*decodeBlock)(c, x[c] + position.dx, y[c] + position.dy))
+                return false;
+            position.step(singleComponent, componentH[c], componentV[c], x[c]);
+        }
+        --restartsLeft;
     }
     return true;
 }
@@ -156,10 +278,7 @@ bool Decoder::decodeBlockAcFirst(int component, int x, int y) noexcept {
                 return false;
             }
         } else {
-            eobRun = 1 << run;
-            if (run != 0)
-                eobRun += static_cast<int>(reader.getBitsNoMarkers(run));
-            --eobRun; // this block is the first of the run
+            eobRun = readEobRun(reader, run) - 1; // this block is the first of the run
             break;
         }
     }
@@ -167,59 +286,19 @@ bool Decoder::decodeBlockAcFirst(int component, int x, int y) noexcept {
 }
 
 bool Decoder::decodeBlockAcRefine(int component, int x, int y) noexcept {
-    const int plusOne = 1 << approxLow;
-    const int minusOne = static_cast<int>(~0u << approxLow);
-    std::int16_t* block = acStores[component].at(x, y);
-
-    // A coefficient that already has a bit above this one gets a correction bit.
-    const auto refine = [&](std::int16_t& coefficient) noexcept {
-        if (reader.getBitsNoMarkers(1) != 0 && (coefficient & plusOne) == 0)
-            coefficient = low16(coefficient + (coefficient >= 0 ? plusOne : minusOne));
-    };
-
+    const RefinementBit bit(approxLow);
+    const CoefficientBlock block(acStores[component].at(x, y), blockSize);
     int k = spectralFirst;
     if (eobRun == 0) {
-        const HuffmanTable& table = *huffmanTables[componentAcSlot[component]];
-        for (; k <= spectralLast; ++k) {
-            const int symbol = decodeSymbol(reader, table);
-            int run = symbol >> 4;
-            const int size = symbol & 15;
-            int newValue = 0;
-            if (size != 0) {
-                if (size != 1) {
-                    stop(Status::corruptData);
-                    return false;
-                }
-                newValue = reader.getBitsNoMarkers(1) != 0 ? plusOne : minusOne;
-            } else if (run != 15) {
-                eobRun = 1 << run;
-                if (run != 0)
-                    eobRun += static_cast<int>(reader.getBitsNoMarkers(run));
-                break;
-            }
-
-            // Pass `run` zero coefficients, refining the non-zero ones on the way.
-            for (; k <= spectralLast; ++k) {
-                std::int16_t& coefficient = block[zigZag[k & 63]];
-                if (coefficient != 0) {
-                    refine(coefficient);
-                } else {
-                    if (run == 0)
-                        break;
-                    --run;
-                }
-            }
-            if (newValue != 0 && k <= 63)
-                block[zigZag[k]] = low16(newValue);
+        k = decodeRefinementSymbols(reader, *huffmanTables[componentAcSlot[component]], bit, block,
+                                    spectralFirst, spectralLast, eobRun);
+        if (k < 0) {
+            stop(Status::corruptData);
+            return false;
         }
     }
-
     if (eobRun > 0) {
-        for (; k <= spectralLast; ++k) {
-            std::int16_t& coefficient = block[zigZag[k & 63]];
-            if (coefficient != 0)
-                refine(coefficient);
-        }
+        refineRest(reader, bit, block, k, spectralLast);
         --eobRun;
     }
     return true;
@@ -228,14 +307,13 @@ bool Decoder::decodeBlockAcRefine(int component, int x, int y) noexcept {
 void Decoder::loadNextRow() noexcept {
     std::array<int, maxComponents> x{};
     for (int mcu = 0; mcu < scanMcusX; ++mcu) {
-        int dx = 0;
-        int dy = 0;
+        BlockInMcu position;
         std::int16_t* block = mcuCoefficients;
         for (int b = 0; b < blocksPerMcu; ++b, block += blockSize) {
             const int c = mcuBlockComponent[b];
             const std::int16_t* quant = quantTables[componentQuant[c]];
-            const int bx = x[c] + dx;
-            const int by = componentBlockRow[c] + dy;
+            const int bx = x[c] + position.dx;
+            const int by = componentBlockRow[c] + position.dy;
 
             std::memcpy(block, acStores[c].at(bx, by), blockSize * sizeof(std::int16_t));
             block[0] = *dcStores[c].at(bx, by);
@@ -250,15 +328,7 @@ void Decoder::loadNextRow() noexcept {
                     coefficient = low16(coefficient * quant[k]);
             }
 
-            if (scanComponentCount == 1) {
-                ++x[c];
-            } else if (++dx == componentH[c]) {
-                dx = 0;
-                if (++dy == componentV[c]) {
-                    dy = 0;
-                    x[c] += componentH[c];
-                }
-            }
+            position.step(scanComponentCount == 1, componentH[c], componentV[c], x[c]);
         }
         transformMcu(mcu);
     }

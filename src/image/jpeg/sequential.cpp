@@ -14,6 +14,59 @@ namespace {
 /// How far a restart marker may lie behind the entropy-coded data, fill bytes included.
 constexpr int restartSearchBytes = 1536;
 
+/// Decodes the difference of a block's DC coefficient from the previous block's. False for a
+/// size above 15.
+[[gnu::always_inline]] inline bool decodeDcDifference(BitReader& reader, BitReader::Window& window,
+                                                      const HuffmanTable& table,
+                                                      int& difference) noexcept {
+    int extra;
+    const int size = decodeSymbol(reader, window, table, extra);
+    if (size > 15)
+        return false;
+    difference = extendSign(extra, size);
+    return true;
+}
+
+/// Decodes a block's AC coefficients into `block`, whose other AC positions are zero, dequantised
+/// by `quant`. Answers 1 + the last zig-zag position that the coefficients may reach, or 0 for
+/// coefficients past the end of the block.
+[[gnu::always_inline]] inline int decodeAcCoefficients(BitReader& reader, BitReader::Window& window,
+                                                       const HuffmanTable& table,
+                                                       const std::int16_t* quant,
+                                                       std::int16_t* block) noexcept {
+    int k = 1;
+    while (k < 64) {
+        int run;
+        int value;
+        // Most coefficients come whole, extra bits included, from one look-up.
+        if (const std::int32_t fast = table.fastCoefficient[window.bits >> 24]; fast != 0) {
+            reader.getBitsNoMarkers(window, fast & 31);
+            run = (fast >> 8) & 15;
+            value = fast >> 16;
+        } else {
+            int extra;
+            const int symbol = decodeSymbol(reader, window, table, extra);
+            run = symbol >> 4;
+            const int size = symbol & 15;
+            if (size == 0) {
+                if (run != 15)
+                    break; // end of block
+                if (k > 48)
+                    return 0;
+                k += 16;
+                continue;
+            }
+            value = extendSign(extra, size);
+        }
+        k += run;
+        if (k > 63)
+            return 0;
+        block[zigZag[k]] = low16(value * quant[k]);
+        ++k;
+    }
+    return k;
+}
+
 } // namespace
 
 bool Decoder::decodeNextRow() noexcept {
@@ -33,11 +86,6 @@ bool Decoder::decodeNextRow() noexcept {
 bool Decoder::decodeMcu() noexcept {
     // The window stays in registers for the whole MCU.
     BitReader::Window window = reader.borrowWindow();
-    const auto corrupt = [&]() noexcept {
-        reader.returnWindow(window);
-        return false;
-    };
-
     std::int16_t* block = mcuCoefficients;
     for (int b = 0; b < blocksPerMcu; ++b, block += blockSize) {
         const int c = mcuBlockComponent[b];
@@ -48,44 +96,21 @@ bool Decoder::decodeMcu() noexcept {
         if (blockMaxZag[b] > 1)
             std::memset(block + 1, 0, (blockSize - 1) * sizeof(std::int16_t));
 
-        int extra;
-        const int dcSize = decodeSymbol(reader, window, *huffmanTables[componentDcSlot[c]], extra);
-        if (dcSize > 15)
-            return corrupt();
-        lastDc[c] += static_cast<std::uint32_t>(extendSign(extra, dcSize));
+        int dcDifference;
+        if (!decodeDcDifference(reader, window, *huffmanTables[componentDcSlot[c]], dcDifference)) {
+            reader.returnWindow(window);
+            return false;
+        }
+        lastDc[c] += static_cast<std::uint32_t>(dcDifference);
         block[0] = low16(lastDc[c] * static_cast<std::uint32_t>(quant[0]));
 
-        const HuffmanTable& ac = *huffmanTables[componentAcSlot[c]];
-        int k = 1;
-        while (k < 64) {
-            int run;
-            int value;
-            // Most coefficients come whole, extra bits included, from one look-up.
-            if (const std::int32_t fast = ac.fastCoefficient[window.bits >> 24]; fast != 0) {
-                reader.getBitsNoMarkers(window, fast & 31);
-                run = (fast >> 8) & 15;
-                value = fast >> 16;
-            } else {
-                const int symbol = decodeSymbol(reader, window, ac, extra);
-                run = symbol >> 4;
-                const int size = symbol & 15;
-                if (size == 0) {
-                    if (run != 15)
-                        break; // end of block
-                    if (k > 48)
-                        return corrupt();
-                    k += 16;
-                    continue;
-                }
-                value = extendSign(extra, size);
-            }
-            k += run;
-            if (k > 63)
-                return corrupt();
-            block[zigZag[k]] = low16(value * quant[k]);
-            ++k;
+        const int end =
+            decodeAcCoefficients(reader, window, *huffmanTables[componentAcSlot[c]], quant, block);
+        if (end == 0) {
+            reader.returnWindow(window);
+            return false;
         }
-        blockMaxZag[b] = k;
+        blockMaxZag[b] = end;
     }
     reader.returnWindow(window);
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,37 +14,59 @@
 
 namespace test {
 
+namespace {
+
+/// Red, green and blue of one pixel, before rounding.
+using Samples = std::array<double, 3>;
+
+/// Red rising across, green rising down, blue falling along the diagonal.
+Samples gradient(int x, int y, int width, int height) {
+    const double u = static_cast<double>(x) / width;
+    const double v = static_cast<double>(y) / height;
+    return {40 + 180 * u, 30 + 190 * v, 200 - 150 * (u + v) / 2};
+}
+
+/// Grain from `noise` (stepped once per pixel), inverted squares in the right half, a dark ring
+/// left of the centre and a fine ripple in green.
+void addDetail(Samples& samples, int x, int y, int width, int height, std::uint32_t& noise) {
+    noise = noise * 1664525u + 1013904223u;
+    const double grain = static_cast<double>(noise >> 24) / 255.0 * 24 - 12;
+    const bool square = x % 24 < 12 && y % 20 < 10 && x > width / 2;
+    const double dx = x - width / 3.0;
+    const double dy = y - height / 2.0;
+    const bool ring = std::abs(std::sqrt(dx * dx + dy * dy) - height / 4.0) < 2;
+    for (double& s : samples) {
+        s += grain;
+        if (square)
+            s = 255 - s;
+        if (ring)
+            s = 10;
+    }
+    samples[1] += 20 * std::sin(x * 0.7);
+}
+
+/// Rounds and clamps the pixel into the raster; a grey raster takes the mean of the three.
+void storePixel(Raster& raster, int x, int y, const Samples& samples) {
+    for (int c = 0; c < raster.channels; ++c) {
+        const double s =
+            raster.channels == 1 ? (samples[0] + samples[1] + samples[2]) / 3 : samples[c];
+        raster.samples[(static_cast<std::size_t>(y) * raster.width + x) * raster.channels + c] =
+            static_cast<std::uint8_t>(std::clamp(std::lround(s), 0l, 255l));
+    }
+}
+
+} // namespace
+
 Raster makeTestPicture(int width, int height, int channels, bool detail) {
     Raster raster{width, height, channels, {}};
     raster.samples.resize(static_cast<std::size_t>(width) * height * channels);
     std::uint32_t noise = 12345;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const double u = static_cast<double>(x) / width;
-            const double v = static_cast<double>(y) / height;
-            double samples[3] = {40 + 180 * u, 30 + 190 * v, 200 - 150 * (u + v) / 2};
-            if (detail) {
-                noise = noise * 1664525u + 1013904223u;
-                const double grain = static_cast<double>(noise >> 24) / 255.0 * 24 - 12;
-                const bool square = x % 24 < 12 && y % 20 < 10 && x > width / 2;
-                const double dx = x - width / 3.0;
-                const double dy = y - height / 2.0;
-                const bool ring = std::abs(std::sqrt(dx * dx + dy * dy) - height / 4.0) < 2;
-                for (double& s : samples) {
-                    s += grain;
-                    if (square)
-                        s = 255 - s;
-                    if (ring)
-                        s = 10;
-                }
-                samples[1] += 20 * std::sin(x * 0.7);
-            }
-            for (int c = 0; c < channels; ++c) {
-                const double s =
-                    channels == 1 ? (samples[0] + samples[1] + samples[2]) / 3 : samples[c];
-                raster.samples[(static_cast<std::size_t>(y) * width + x) * channels + c] =
-                    static_cast<std::uint8_t>(std::clamp(std::lround(s), 0l, 255l));
-            }
+            Samples samples = gradient(x, y, width, height);
+            if (detail)
+                addDetail(samples, x, y, width, height, noise);
+            storePixel(raster, x, y, samples);
         }
     }
     return raster;
