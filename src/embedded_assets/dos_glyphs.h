@@ -361,6 +361,30 @@ constexpr void drawArt(DOSGlyphs& table, int firstCode, std::string_view art) {
 // to either side of it.
 constexpr int centre = 3;
 
+// The pixel on the centre line where an arm ends. Meeting a double line, an arm stops at its near
+// stroke where that line goes on to both sides, and reaches across to its far stroke where it
+// turns a corner.
+constexpr int armReach(const int (&weights)[4], bool vertical, bool fromZero) {
+    const int crossing1 = weights[vertical ? 2 : 0];
+    const int crossing2 = weights[vertical ? 3 : 1];
+    if (crossing1 != 2 && crossing2 != 2)
+        return centre;
+    return (crossing1 != 0 && crossing2 != 0) == fromZero ? centre - 1 : centre + 1;
+}
+
+// Sets the pixels from `first` to `last` along an arm's direction, and `halfWidth` to either side
+// of the centre line across it.
+constexpr void markAlong(Pixels& pixels, bool vertical, int first, int last, int halfWidth) {
+    for (int along = first; along <= last; ++along) {
+        for (int offset = -halfWidth; offset <= halfWidth; ++offset) {
+            if (vertical)
+                pixels[along][centre + offset] = true;
+            else
+                pixels[centre + offset][along] = true;
+        }
+    }
+}
+
 constexpr void drawBox(DOSGlyphs& table, int code, Arms arms) {
     Pixels singles = {};
     Pixels doubles = {};
@@ -372,37 +396,17 @@ constexpr void drawBox(DOSGlyphs& table, int code, Arms arms) {
             continue;
         const bool vertical = arm < 2;
         const bool fromZero = arm == 0 || arm == 2; // up or left: from the cell's first pixel
-        const int crossing1 = weights[vertical ? 2 : 0];
-        const int crossing2 = weights[vertical ? 3 : 1];
-        // Meeting a double line, an arm stops at its near stroke where that line goes on to
-        // both sides, and reaches across to its far stroke where it turns a corner.
-        int reach = centre;
-        if (crossing1 == 2 || crossing2 == 2)
-            reach = (crossing1 != 0 && crossing2 != 0) == fromZero ? centre - 1 : centre + 1;
+        const int reach = armReach(weights, vertical, fromZero);
         const int first = fromZero ? 0 : reach;
         const int last = fromZero ? reach : glyphSize - 1;
-        const int halfWidth = weight == 2 ? 1 : 0;
-        Pixels& strokes = weight == 2 ? doubles : singles;
-        for (int along = first; along <= last; ++along) {
-            for (int offset = -halfWidth; offset <= halfWidth; ++offset) {
-                if (vertical)
-                    strokes[along][centre + offset] = true;
-                else
-                    strokes[centre + offset][along] = true;
-            }
-        }
-        if (weight != 2)
+        if (weight != 2) {
+            markAlong(singles, vertical, first, last, 0);
             continue;
+        }
+        markAlong(doubles, vertical, first, last, 1);
         // The gap between the two strokes runs from the edge to the centre, which keeps corners
         // and crossings of double lines open.
-        const int gapFirst = fromZero ? 0 : centre;
-        const int gapLast = fromZero ? centre : glyphSize - 1;
-        for (int along = gapFirst; along <= gapLast; ++along) {
-            if (vertical)
-                between[along][centre] = true;
-            else
-                between[centre][along] = true;
-        }
+        markAlong(between, vertical, fromZero ? 0 : centre, fromZero ? centre : glyphSize - 1, 0);
     }
     Pixels pixels = {};
     for (int row = 0; row < glyphSize; ++row)

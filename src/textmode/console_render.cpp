@@ -51,6 +51,163 @@ std::uint8_t toByte(float v) noexcept {
     return v > 0.0f ? static_cast<std::uint8_t>(v) : std::uint8_t{0};
 }
 
+/// The glyph picture: a colour and an ink flag per pixel, in rows of `width` pixels.
+struct GlyphPicture {
+    const rgba_t* colors;
+    const std::uint8_t* ink;
+    int width;
+};
+
+/// The output-sized planes that the glyph picture is scaled into: a colour and a glow source per
+/// pixel, in rows of `width` pixels.
+struct PostPlanes {
+    rgba_t* pixels;
+    Glow16* glow;
+    int width;
+    int height;
+};
+
+/// Where the glyph picture lands: glyph pixel (x, y) covers `scale` x `scale` output pixels from
+/// (x * scale + x0, y * scale + y0), clipped to the output.
+struct Placement {
+    int scale;
+    int x0;
+    int y0;
+};
+
+/// Scales the glyph pixels of cell (column, row) into the planes. The ink or the paper glows as
+/// the flags say.
+void scaleCell(const GlyphPicture& back, const PostPlanes& post, Placement at, int column, int row,
+               bool inkGlows, bool paperGlows) noexcept {
+    constexpr int glyphPixels = TM_Console::glyphPixels;
+    for (int py = row * glyphPixels; py < (row + 1) * glyphPixels; ++py) {
+        const int y1 = std::max(0, at.y0 + py * at.scale);
+        const int y2 = std::min(post.height, at.y0 + (py + 1) * at.scale);
+        if (y1 >= y2)
+            continue;
+        for (int px = column * glyphPixels; px < (column + 1) * glyphPixels; ++px) {
+            const int x1 = std::max(0, at.x0 + px * at.scale);
+            const int x2 = std::min(post.width, at.x0 + (px + 1) * at.scale);
+            if (x1 >= x2)
+                continue;
+            const std::size_t bi = std::size_t(py) * std::size_t(back.width) + std::size_t(px);
+            const rgba_t color = back.colors[bi];
+            const bool glows = back.ink[bi] ? inkGlows : paperGlows;
+            const Glow16 glow = glows ? glowOf(color) : noGlow;
+            for (int y = y1; y < y2; ++y) {
+                const std::size_t start =
+                    std::size_t(y) * std::size_t(post.width) + std::size_t(x1);
+                std::fill_n(post.pixels + start, x2 - x1, color);
+                std::fill_n(post.glow + start, x2 - x1, glow);
+            }
+        }
+    }
+}
+
+/// Converts the rows of `r` to the CRT stage's YCbCr copy, `width` pixels to a row.
+void convertToYCbCr(const rgba_t* pixels, YCbCrA_t* ycbcr, int width, int height,
+                    rect_t r) noexcept {
+    const auto count = std::size_t(r.x2 - r.x1);
+    for (int y = r.y1; y < r.y2; ++y) {
+        const std::size_t start = std::size_t(y) * std::size_t(width) + std::size_t(r.x1);
+        convertRGBA8ToBT601({pixels + start, count}, {ycbcr + start, count});
+    }
+    if (r.y2 == height) {
+        // The 2 x 2 chroma blocks of an odd last row or column read past the picture.
+        YCbCrA_t* below = ycbcr + std::size_t(height) * std::size_t(width);
+        std::copy_n(below - width, width, below);
+        below[width] = below[0];
+    }
+}
+
+/// Row `y` of the CRT picture, columns x1 to x2, into `out` from its first pixel on. Each pixel
+/// keeps its luma and takes the chroma of its 2 x 2 block; on three glyph-pixel rows of four the
+/// chroma's low bits are noise, and on two rows of three one channel in every three is lifted,
+/// which draws the stripes.
+void crtRow(const YCbCrA_t* ycc, int width, int x1, int x2, int y, int scaleX, int scaleY,
+            rgba_t* out) noexcept {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+    const bool chromaNoise = (y / scaleY) % 4 != 0;
+    const int by = y - y % 2;
+    for (int x = x1; x < x2; ++x) {
+        const YCbCrA_t self = ycc[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        const std::size_t top = std::size_t(by) * std::size_t(width) + std::size_t(x - x % 2);
+        const std::size_t bottom = top + std::size_t(width);
+        int cb = (ycc[top].cb + ycc[top + 1].cb + ycc[bottom].cb + ycc[bottom + 1].cb + 2) >> 2;
+        int cr = (ycc[top].cr + ycc[top + 1].cr + ycc[bottom].cr + ycc[bottom + 1].cr + 2) >> 2;
+        if (chromaNoise) {
+            cb = (cb & ~3) | NOISE_16x16[std::size_t((x / scaleX) % 256)] >> 6;
+            cr = (cr & ~3) | NOISE_16x16[std::size_t(((x + 128) / scaleX) % 256)] >> 6;
+        }
+        std::uint8_t* pixel = bytes + std::size_t(x - x1) * 4;
+        pixel[0] = self.y;
+        pixel[1] = static_cast<std::uint8_t>(cb);
+        pixel[2] = static_cast<std::uint8_t>(cr);
+        pixel[3] = self.a;
+    }
+    convertBT601ToRGBInPlace({bytes, std::size_t(x2 - x1) * 4});
+    if (y % 3 == 0)
+        return;
+    for (int x = x1; x < x2; ++x) {
+        std::uint8_t& channel = bytes[std::size_t(x - x1) * 4 + std::size_t(x % 3)];
+        channel = static_cast<std::uint8_t>(std::min(255, channel + 8));
+    }
+}
+
+/// The constants of the last stage, which adds the glow, blends toward the vignette's colour away
+/// from its centre and spills overbright channels into the others.
+struct Finishing {
+    varno::Float4 glowGain;
+    bool vignetting;
+    float centreX, centreY; // output pixels
+    float vignetteReach;    // output pixels from the centre to the strongest blend
+    float vignetteOpacity;
+    varno::Float4 vignetteColor;
+    bool tonemapping;
+    float spillRatio;
+};
+
+Finishing finishingOf(const TM_Options& opts, int width, int height) noexcept {
+    const rgba_t vc = opts.vignettingColor;
+    return {
+        .glowGain = varno::Float4(opts.blurAmount),
+        .vignetting = opts.vignetting,
+        .centreX = float(width - 1) * opts.vignettingCenterX,
+        .centreY = float(height - 1) * opts.vignettingCenterY,
+        .vignetteReach = std::sqrt(float(width) * float(width) + float(height) * float(height)) *
+                         opts.vignettingRadius * 0.5f,
+        .vignetteOpacity = opts.vignettingOpacity,
+        .vignetteColor = varno::Float4(float(vc.r), float(vc.g), float(vc.b), float(vc.a)),
+        .tonemapping = opts.tonemapping,
+        .spillRatio = opts.tonemappingRatio,
+    };
+}
+
+/// `count` finished pixels of row `y` from column `x` on, from their colours and their glow (four
+/// floats a pixel). `f` is taken by value so that the byte stores to `out` cannot alias it.
+void finishRow(const Finishing f, const rgba_t* colors, const float* glow, int x, int y, int count,
+               rgba_t* out) noexcept {
+    const float dy = f.centreY - float(y);
+    for (int i = 0; i < count; ++i) {
+        const rgba_t c = colors[i];
+        varno::Float4 v(float(c.r), float(c.g), float(c.b), float(c.a));
+        v += varno::Float4::load(glow + std::size_t(i) * 4) * f.glowGain;
+        if (f.vignetting) {
+            const float dx = f.centreX - float(x + i);
+            const float d = std::sqrt(dx * dx + dy * dy) / f.vignetteReach;
+            const float t = std::min(1.0f, d) * f.vignetteOpacity;
+            v = v + varno::Float4(t) * (f.vignetteColor - v);
+        }
+        if (f.tonemapping) {
+            const float spill = f.spillRatio * (std::max(0.0f, v[0] - 255.0f) * 0.3333f +
+                                                std::max(0.0f, v[1] - 255.0f) * 0.3333f +
+                                                std::max(0.0f, v[2] - 255.0f) * 0.3333f);
+            v = v + varno::Float4(spill, spill, spill, 0.0f);
+        }
+        out[i] = {toByte(v[0]), toByte(v[1]), toByte(v[2]), toByte(v[3])};
+    }
+}
+
 } // namespace
 
 void TM_Console::setOutputBuffer(void* pixels, int width, int height, std::ptrdiff_t pitch) {
@@ -253,12 +410,12 @@ rect_t TM_Console::grow(rect_t r, int margin) const noexcept {
 
 void TM_Console::backToPost(rect_t& effectsRect, rect_t& blurRect) noexcept {
     PostBuffers& p = *post;
-    const rect_t whole = {0, 0, outWidth, outHeight};
     effectsRect = cellsToOutput(changedRect);
     blurRect = cellsToOutput(glowRect);
     rect_t cellsToDo = changedRect;
     const bool everything = postFullRedraw;
     if (everything) {
+        const rect_t whole = {0, 0, outWidth, outHeight};
         const rgba_t border = colors[opts.borderColor & 15];
         std::fill_n(p.postPixels, std::size_t(outWidth) * std::size_t(outHeight), border);
         std::fill_n(p.glowInput, std::size_t(outWidth) * std::size_t(outHeight),
@@ -269,40 +426,19 @@ void TM_Console::backToPost(rect_t& effectsRect, rect_t& blurRect) noexcept {
         cellsToDo = {0, 0, numColumns, numRows};
     }
 
-    const auto* backColors = reinterpret_cast<const rgba_t*>(backBuffer);
-    const std::uint8_t* backInk = backBuffer + std::size_t(backWidth) * std::size_t(backHeight) * 4;
-    const int scale = scaleX;
+    const GlyphPicture back = {reinterpret_cast<const rgba_t*>(backBuffer),
+                               backBuffer + std::size_t(backWidth) * std::size_t(backHeight) * 4,
+                               backWidth};
+    const PostPlanes planes = {p.postPixels, p.glowInput, outWidth, outHeight};
+    const Placement at = {scaleX, offsetX, offsetY};
     for (int cy = cellsToDo.y1; cy < cellsToDo.y2; ++cy) {
         for (int cx = cellsToDo.x1; cx < cellsToDo.x2; ++cx) {
             const std::size_t ci = std::size_t(cy) * std::size_t(numColumns) + std::size_t(cx);
             if (!everything && !cellDirty[ci])
                 continue;
-            const std::uint8_t style = cells[ci].style;
-            const bool shiny = (style & styleShiny) != 0;
-            const bool inkGlows = shiny && opts.blurForeground;
-            const bool paperGlows = shiny && opts.blurBackground;
-            for (int py = cy * glyphPixels; py < (cy + 1) * glyphPixels; ++py) {
-                const int y1 = std::max(0, offsetY + py * scale);
-                const int y2 = std::min(outHeight, offsetY + (py + 1) * scale);
-                if (y1 >= y2)
-                    continue;
-                for (int px = cx * glyphPixels; px < (cx + 1) * glyphPixels; ++px) {
-                    const int x1 = std::max(0, offsetX + px * scale);
-                    const int x2 = std::min(outWidth, offsetX + (px + 1) * scale);
-                    if (x1 >= x2)
-                        continue;
-                    const std::size_t bi =
-                        std::size_t(py) * std::size_t(backWidth) + std::size_t(px);
-                    const rgba_t color = backColors[bi];
-                    const bool glows = backInk[bi] ? inkGlows : paperGlows;
-                    const Glow16 glow = glows ? glowOf(color) : noGlow;
-                    for (int y = y1; y < y2; ++y) {
-                        const std::size_t row = p.index(x1, y);
-                        std::fill_n(p.postPixels + row, x2 - x1, color);
-                        std::fill_n(p.glowInput + row, x2 - x1, glow);
-                    }
-                }
-            }
+            const bool shiny = (cells[ci].style & styleShiny) != 0;
+            scaleCell(back, planes, at, cx, cy, shiny && opts.blurForeground,
+                      shiny && opts.blurBackground);
         }
     }
     postFullRedraw = false;
@@ -372,87 +508,17 @@ void TM_Console::applyEffects(rect_t r) noexcept {
     if (r.empty())
         return;
     PostBuffers& p = *post;
-    const int w = outWidth;
-    const int count = r.x2 - r.x1;
-
-    if (opts.crtEmulation) {
-        for (int y = r.y1; y < r.y2; ++y)
-            convertRGBA8ToBT601({p.postPixels + p.index(r.x1, y), std::size_t(count)},
-                                {p.ycbcrPixels + p.index(r.x1, y), std::size_t(count)});
-        if (r.y2 == outHeight) {
-            // The 2 x 2 chroma blocks of an odd last row or column read past the picture.
-            std::copy_n(p.ycbcrPixels + p.index(0, outHeight - 1), w,
-                        p.ycbcrPixels + p.index(0, outHeight));
-            p.ycbcrPixels[p.index(0, outHeight + 1)] = p.ycbcrPixels[p.index(0, outHeight)];
-        }
-    }
-
-    const float cx = float(outWidth - 1) * opts.vignettingCenterX;
-    const float cy = float(outHeight - 1) * opts.vignettingCenterY;
-    const float vignetteReach =
-        std::sqrt(float(outWidth) * float(outWidth) + float(outHeight) * float(outHeight)) *
-        opts.vignettingRadius * 0.5f;
-    const rgba_t vc = opts.vignettingColor;
-    const varno::Float4 vignetteColor(float(vc.r), float(vc.g), float(vc.b), float(vc.a));
-    const varno::Float4 glowGain(opts.blurAmount);
-    const float spillRatio = opts.tonemappingRatio;
-
+    if (opts.crtEmulation)
+        convertToYCbCr(p.postPixels, p.ycbcrPixels, outWidth, outHeight, r);
+    const Finishing finishing = finishingOf(opts, outWidth, outHeight);
     for (int y = r.y1; y < r.y2; ++y) {
         const rgba_t* colorsOfRow = p.postPixels + p.index(r.x1, y);
         if (opts.crtEmulation) {
-            const YCbCrA_t* ycc = p.ycbcrPixels;
-            auto* bytes = reinterpret_cast<std::uint8_t*>(p.rowColors);
-            const bool chromaNoise = (y / scaleY) % 4 != 0;
-            const int by = y - y % 2;
-            for (int x = r.x1; x < r.x2; ++x) {
-                const YCbCrA_t self = ycc[p.index(x, y)];
-                const std::size_t top = std::size_t(by) * std::size_t(w) + std::size_t(x - x % 2);
-                const std::size_t bottom = top + std::size_t(w);
-                int cb =
-                    (ycc[top].cb + ycc[top + 1].cb + ycc[bottom].cb + ycc[bottom + 1].cb + 2) >> 2;
-                int cr =
-                    (ycc[top].cr + ycc[top + 1].cr + ycc[bottom].cr + ycc[bottom + 1].cr + 2) >> 2;
-                if (chromaNoise) {
-                    cb = (cb & ~3) | NOISE_16x16[std::size_t((x / scaleX) % 256)] >> 6;
-                    cr = (cr & ~3) | NOISE_16x16[std::size_t(((x + 128) / scaleX) % 256)] >> 6;
-                }
-                std::uint8_t* out = bytes + std::size_t(x - r.x1) * 4;
-                out[0] = self.y;
-                out[1] = static_cast<std::uint8_t>(cb);
-                out[2] = static_cast<std::uint8_t>(cr);
-                out[3] = self.a;
-            }
-            convertBT601ToRGBInPlace({bytes, std::size_t(count) * 4});
-            if (y % 3 != 0) {
-                for (int x = r.x1; x < r.x2; ++x) {
-                    std::uint8_t& channel = bytes[std::size_t(x - r.x1) * 4 + std::size_t(x % 3)];
-                    channel = static_cast<std::uint8_t>(std::min(255, channel + 8));
-                }
-            }
+            crtRow(p.ycbcrPixels, outWidth, r.x1, r.x2, y, scaleX, scaleY, p.rowColors);
             colorsOfRow = p.rowColors;
         }
-
-        rgba_t* finished = p.effectsPixels + p.index(r.x1, y);
-        const float dy = cy - float(y);
-        for (int i = 0; i < count; ++i) {
-            const int x = r.x1 + i;
-            const rgba_t c = colorsOfRow[i];
-            varno::Float4 v(float(c.r), float(c.g), float(c.b), float(c.a));
-            v += varno::Float4::load(p.blurOutput + p.index(x, y) * 4) * glowGain;
-            if (opts.vignetting) {
-                const float dx = cx - float(x);
-                const float d = std::sqrt(dx * dx + dy * dy) / vignetteReach;
-                const float t = std::min(1.0f, d) * opts.vignettingOpacity;
-                v = v + varno::Float4(t) * (vignetteColor - v);
-            }
-            if (opts.tonemapping) {
-                const float spill = spillRatio * (std::max(0.0f, v[0] - 255.0f) * 0.3333f +
-                                                  std::max(0.0f, v[1] - 255.0f) * 0.3333f +
-                                                  std::max(0.0f, v[2] - 255.0f) * 0.3333f);
-                v = v + varno::Float4(spill, spill, spill, 0.0f);
-            }
-            finished[i] = {toByte(v[0]), toByte(v[1]), toByte(v[2]), toByte(v[3])};
-        }
+        finishRow(finishing, colorsOfRow, p.blurOutput + p.index(r.x1, y) * 4, r.x1, y, r.x2 - r.x1,
+                  p.effectsPixels + p.index(r.x1, y));
     }
 }
 

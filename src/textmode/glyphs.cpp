@@ -176,6 +176,40 @@ constexpr int strokeLast(Weight w, bool vertical) {
     return w == heavy ? (vertical ? 1 : 0) : w == twin ? 1 : 0;
 }
 
+/// Where an arm ends on its centre line, counted along it. An arm reaches over the whole width of
+/// the strokes it meets. Meeting a double line, it stops at the near stroke where that line runs on
+/// to both sides, and crosses to the far one where it turns a corner.
+constexpr int armReach(const Weight (&arms)[4], bool vertical, bool towardZero) {
+    const int centre = vertical ? lineRow : lineColumn;
+    const Weight cross1 = arms[vertical ? 2 : 0];
+    const Weight cross2 = arms[vertical ? 3 : 1];
+    if (cross1 == twin || cross2 == twin) {
+        const bool through = cross1 != none && cross2 != none;
+        return through == towardZero ? centre - 1 : centre + 1;
+    }
+    int reach = centre;
+    for (const Weight c : {cross1, cross2}) {
+        if (c == none)
+            continue;
+        reach = towardZero ? std::max(reach, centre + strokeLast(c, !vertical))
+                           : std::min(reach, centre + strokeFirst(c, !vertical));
+    }
+    return reach;
+}
+
+/// Sets the pixels from `first` to `last` along an arm, each from `offsetFirst` to `offsetLast`
+/// across it, counted from the line at `across`.
+constexpr void markArm(bool (&pixels)[8][8], bool vertical, int first, int last, int across,
+                       int offsetFirst, int offsetLast) {
+    for (int along = first; along <= last; ++along) {
+        for (int offset = offsetFirst; offset <= offsetLast; ++offset) {
+            const int x = vertical ? across + offset : along;
+            const int y = vertical ? along : across + offset;
+            pixels[y][x] = true;
+        }
+    }
+}
+
 /// Up to four arms from the centre to the edges: up, down, left, right.
 constexpr Glyph drawLines(Weight up, Weight down, Weight left, Weight right) {
     const Weight arms[4] = {up, down, left, right};
@@ -189,52 +223,15 @@ constexpr Glyph drawLines(Weight up, Weight down, Weight left, Weight right) {
         const bool towardZero = arm == 0 || arm == 2; // from the top or left edge
         const int centre = vertical ? lineRow : lineColumn;
         const int across = vertical ? lineColumn : lineRow;
-        const Weight cross1 = arms[vertical ? 2 : 0];
-        const Weight cross2 = arms[vertical ? 3 : 1];
-        // An arm reaches over the whole width of the strokes it meets. Meeting a double line, it
-        // stops at the near stroke where that line runs on to both sides, and crosses to the far
-        // one where it turns a corner.
-        int reach = centre;
-        if (cross1 == twin || cross2 == twin) {
-            const bool through = cross1 != none && cross2 != none;
-            reach = through == towardZero ? centre - 1 : centre + 1;
-        } else {
-            for (const Weight c : {cross1, cross2}) {
-                if (c == none)
-                    continue;
-                reach = towardZero ? std::max(reach, centre + strokeLast(c, !vertical))
-                                   : std::min(reach, centre + strokeFirst(c, !vertical));
-            }
-        }
-        const int first = towardZero ? 0 : reach;
-        const int last = towardZero ? reach : 7;
-        for (int along = first; along <= last; ++along) {
-            for (int offset = strokeFirst(w, vertical); offset <= strokeLast(w, vertical);
-                 ++offset) {
-                const int x = vertical ? across + offset : along;
-                const int y = vertical ? along : across + offset;
-                ink[y][x] = true;
-            }
-        }
-        if (w != twin)
-            continue;
+        const int reach = armReach(arms, vertical, towardZero);
+        markArm(ink, vertical, towardZero ? 0 : reach, towardZero ? reach : 7, across,
+                strokeFirst(w, vertical), strokeLast(w, vertical));
         // The gap between two strokes runs from the edge to the centre, which keeps the corners
         // and crossings of double lines open.
-        const int gapFirst = towardZero ? 0 : centre;
-        const int gapLast = towardZero ? centre : 7;
-        for (int along = gapFirst; along <= gapLast; ++along) {
-            if (vertical)
-                gap[along][across] = true;
-            else
-                gap[across][along] = true;
-        }
+        if (w == twin)
+            markArm(gap, vertical, towardZero ? 0 : centre, towardZero ? centre : 7, across, 0, 0);
     }
-    Glyph g{};
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            if (ink[y][x] && !gap[y][x])
-                plot(g, x, y);
-    return g;
+    return shape([&](int x, int y) { return ink[y][x] && !gap[y][x]; });
 }
 
 constexpr Weight weightOf(char c) {

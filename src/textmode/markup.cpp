@@ -39,6 +39,53 @@ bool isLetter(char c) noexcept {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+/// A token and the offset of what follows it.
+struct Scan {
+    CCLInterpreter::Token token;
+    std::size_t next = 0;
+};
+
+using TokenType = CCLInterpreter::TokenType;
+
+/// The entity at `p`, which holds '&'. A bad entity ends the text: what follows is not printed.
+Scan scanEntity(std::string_view input, std::size_t p) noexcept {
+    std::size_t q = p + 1;
+    while (q < input.size() && isLetter(input[q]))
+        ++q;
+    if (q >= input.size() || input[q] != ';')
+        return {};
+    const std::string_view name = input.substr(p + 1, q - p - 1);
+    for (const Entity& entity : entities)
+        if (entity.name == name)
+            return {{TokenType::text, entity.character}, q + 1};
+    return {};
+}
+
+/// The tag at `p`, which holds '<': "<name>", "</name>", or "<name/" with an optional '>'. A tag
+/// that the text ends in, or a closing tag with a '/' in it, ends the printing.
+Scan scanTag(std::string_view input, std::size_t p) noexcept {
+    const bool closing = p + 1 < input.size() && input[p + 1] == '/';
+    const std::size_t nameStart = closing ? p + 2 : p + 1;
+    std::size_t stop = nameStart;
+    while (stop < input.size() && input[stop] != '>' && input[stop] != '/')
+        ++stop;
+    if (stop == input.size())
+        return {};
+    const std::string_view name = input.substr(nameStart, stop - nameStart);
+    if (input[stop] == '>')
+        return {{closing ? TokenType::closeTag : TokenType::openTag, name}, stop + 1};
+    if (closing || stop + 1 >= input.size())
+        return {};
+    return {{TokenType::selfClosingTag, name}, input[stop + 1] == '>' ? stop + 2 : stop + 1};
+}
+
+/// The run of plain text from `p` to the next tag or entity.
+Scan scanText(std::string_view input, std::size_t p) noexcept {
+    const std::size_t runEnd = input.find_first_of("<&", p);
+    const std::size_t stop = runEnd == std::string_view::npos ? input.size() : runEnd;
+    return {{TokenType::text, input.substr(p, stop - p)}, stop};
+}
+
 } // namespace
 
 void CCLInterpreter::interpret(std::string_view markup) noexcept {
@@ -67,58 +114,15 @@ void CCLInterpreter::interpret(std::string_view markup) noexcept {
 }
 
 CCLInterpreter::Token CCLInterpreter::getNextToken() noexcept {
-    const std::size_t end = input.size();
-    std::size_t p = position;
-    if (p >= end)
+    if (position >= input.size())
         return {};
-
-    if (input[p] == '&') {
-        std::size_t q = p + 1;
-        while (q < end && isLetter(input[q]))
-            ++q;
-        if (q < end && input[q] == ';') {
-            const std::string_view name = input.substr(p + 1, q - p - 1);
-            for (const Entity& entity : entities) {
-                if (entity.name == name) {
-                    position = static_cast<std::uint32_t>(q + 1);
-                    return {TokenType::text, entity.character};
-                }
-            }
-        }
-        // A bad entity ends the text: what follows is not printed.
-        return {};
-    }
-
-    if (input[p] == '<') {
-        ++p;
-        const bool closing = p < end && input[p] == '/';
-        if (closing)
-            ++p;
-        const std::size_t nameStart = p;
-        for (; p < end; ++p) {
-            if (input[p] == '>') {
-                position = static_cast<std::uint32_t>(p + 1);
-                return {closing ? TokenType::closeTag : TokenType::openTag,
-                        input.substr(nameStart, p - nameStart)};
-            }
-            if (input[p] == '/') {
-                if (closing || p + 1 >= end)
-                    return {};
-                const std::string_view name = input.substr(nameStart, p - nameStart);
-                ++p;
-                if (input[p] == '>')
-                    ++p;
-                position = static_cast<std::uint32_t>(p);
-                return {TokenType::selfClosingTag, name};
-            }
-        }
-        return {}; // the text ends before the tag is closed
-    }
-
-    const std::size_t runEnd = input.find_first_of("<&", p);
-    const std::size_t stop = runEnd == std::string_view::npos ? end : runEnd;
-    position = static_cast<std::uint32_t>(stop);
-    return {TokenType::text, input.substr(p, stop - p)};
+    const Scan scan = input[position] == '&'   ? scanEntity(input, position)
+                      : input[position] == '<' ? scanTag(input, position)
+                                               : scanText(input, position);
+    // What ends the printing leaves the position where it was.
+    if (scan.token.type != TokenType::endOfInput)
+        position = static_cast<std::uint32_t>(scan.next);
+    return scan.token;
 }
 
 void CCLInterpreter::enterTag(std::string_view name) noexcept {
