@@ -118,115 +118,134 @@ constexpr DifferenceLayout difference4 = {2, 4, 3}; // prefix 10
 constexpr DifferenceLayout difference7 = {3, 7, 6}; // prefix 110
 constexpr DifferenceLayout difference9 = {5, 9, 8}; // prefix 11100
 
+/// The prediction of the pixel at `x` from the current one, and in rows after the first from the
+/// one above: (c + u + 1) >> 1 in each lane. The sums stay below 2^11, and the bit that the shift
+/// brings down from the next lane is masked off.
+template <bool firstRow>
+Pixel predict(Pixel current, const Pixel* above, std::uint32_t x) noexcept {
+    if constexpr (firstRow)
+        return current & colourLanes;
+    else
+        return ((current & colourLanes) + (above[x] & colourLanes) + onePerColourLane) >> 1 &
+               colourLanes;
+}
+
+/// Consumes a code of `bits` bits. A code that the input does not hold whole ends the stream: the
+/// last pixel repeats over the rest of the image.
+bool takeCode(DecoderState& s, int bits) noexcept {
+    if (s.bits.take(bits))
+        return true;
+    s.run = restOfImage;
+    return false;
+}
+
+/// A difference from the prediction of the pixel at `x`: d in every colour lane, and for colour
+/// images r more in red and q more in blue.
+template <bool colour, bool firstRow>
+[[gnu::always_inline]] inline void difference(DecoderState& s, std::uint64_t w,
+                                              DifferenceLayout layout, const Pixel* above,
+                                              std::uint32_t x) noexcept {
+    if (!takeCode(s, layout.bits(colour)))
+        return;
+    const int d = signedField(w, layout.prefixBits, layout.dBits);
+    Pixel delta = 0;
+    if constexpr (colour) {
+        const int at = layout.prefixBits + layout.dBits;
+        const int r = signedField(w, at, layout.rqBits);
+        const int q = signedField(w, at + layout.rqBits, layout.rqBits);
+        delta = packColour(d + r, d, d + q);
+    } else {
+        delta = packColour(d, d, d);
+    }
+    s.pixel =
+        ((predict<firstRow>(s.pixel, above, x) + delta) & colourLanes) | (s.pixel & alphaLane);
+}
+
+/// An alpha change of a two's complement field of `deltaBits` after the prefix. The same pixel's
+/// next code follows.
+void alphaChange(DecoderState& s, std::uint64_t w, int prefixBits, int deltaBits) noexcept {
+    if (takeCode(s, prefixBits + deltaBits)) {
+        const int alpha = lane(s.pixel, alphaShift) + signedField(w, prefixBits, deltaBits);
+        s.pixel = (s.pixel & colourLanes) | static_cast<Pixel>(alpha & 0x3FF) << alphaShift;
+    }
+}
+
+/// A run: the current pixel, then n more, or 7 and an 8-bit count more.
+void run(DecoderState& s, std::uint64_t w) noexcept {
+    const int n = field(w, 5, 3);
+    if (takeCode(s, n < 7 ? 8 : 16))
+        s.run = n < 7 ? n + 1u : 8u + field(w, 8, 8);
+}
+
+/// A grey value for the colour lanes, alpha kept.
+void greyLiteral(DecoderState& s, std::uint64_t w) noexcept {
+    if (!takeCode(s, 18))
+        return;
+    const int v = field(w, 8, 10);
+    s.pixel = packColour(v, v, v) | (s.pixel & alphaLane);
+}
+
+/// Every colour channel's value (the one grey value for grey images), then alpha's, or alpha kept.
+template <bool colour>
+void literal(DecoderState& s, std::uint64_t w, bool withAlpha) noexcept {
+    constexpr int colourBits = colour ? 30 : 10;
+    if (!takeCode(s, 8 + colourBits + (withAlpha ? 10 : 0)))
+        return;
+    const int v = field(w, 8, 10);
+    const Pixel rgb =
+        colour ? packColour(v, field(w, 18, 10), field(w, 28, 10)) : packColour(v, v, v);
+    const Pixel alpha = withAlpha ? static_cast<Pixel>(field(w, 8 + colourBits, 10)) << alphaShift
+                                  : s.pixel & alphaLane;
+    s.pixel = rgb | alpha;
+}
+
 /// Fills `row`, with `above` the previous working row; the first row predicts from the current
 /// pixel alone. Grey images (1 or 2 channels) keep their value in all three colour lanes, and
 /// their codes carry no red and blue fields. False when an end-of-image code stops the decoding.
 template <bool colour, bool firstRow>
 bool decodeRow(DecoderState& state, Pixel* row, const Pixel* above, std::uint32_t width) noexcept {
-    BitStream bits = state.bits;
-    Pixel pixel = state.pixel;
-    std::uint64_t run = state.run;
-    bool more = true;
-
-    const auto predict = [&](std::uint32_t x) {
-        if constexpr (firstRow)
-            return pixel & colourLanes;
-        // (c + u + 1) >> 1 in each lane: the sums stay below 2^11, and the bit that the shift
-        // brings down from the next lane is masked off.
-        return ((pixel & colourLanes) + (above[x] & colourLanes) + onePerColourLane) >> 1 &
-               colourLanes;
-    };
-    const auto difference = [&](std::uint64_t w, std::uint32_t x, DifferenceLayout layout) {
-        if (!bits.take(layout.bits(colour))) {
-            run = restOfImage;
-            return;
-        }
-        const int d = signedField(w, layout.prefixBits, layout.dBits);
-        Pixel delta = 0;
-        if constexpr (colour) {
-            const int at = layout.prefixBits + layout.dBits;
-            const int r = signedField(w, at, layout.rqBits);
-            const int q = signedField(w, at + layout.rqBits, layout.rqBits);
-            delta = packColour(d + r, d, d + q);
-        } else {
-            delta = packColour(d, d, d);
-        }
-        pixel = ((predict(x) + delta) & colourLanes) | (pixel & alphaLane);
-    };
-    // A code that the input does not hold whole ends the stream: the last pixel repeats.
-    const auto take = [&](int codeBits) {
-        if (bits.take(codeBits))
-            return true;
-        run = restOfImage;
-        return false;
-    };
-    const auto addAlpha = [&](int delta) {
-        pixel = (pixel & colourLanes) |
-                (static_cast<Pixel>((lane(pixel, alphaShift) + delta) & 0x3FF) << alphaShift);
-    };
-
+    DecoderState s = state; // in locals, out of the way of the pixel stores
     std::uint32_t x = 0;
     while (x < width) {
-        if (run > 0) {
-            const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(run, width - x));
-            std::fill_n(row + x, count, pixel);
+        if (s.run > 0) {
+            const auto count =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(s.run, width - x));
+            std::fill_n(row + x, count, s.pixel);
             x += count;
-            run -= count;
+            s.run -= count;
             continue;
         }
-        const std::uint64_t w = bits.peek();
+        const std::uint64_t w = s.bits.peek();
         const int top = field(w, 0, 8);
         if (top < 0x80) {
-            difference(w, x, difference5);
+            difference<colour, firstRow>(s, w, difference5, above, x);
         } else if (top < 0xC0) {
-            difference(w, x, difference4);
+            difference<colour, firstRow>(s, w, difference4, above, x);
         } else if (top < 0xE0) {
-            difference(w, x, difference7);
+            difference<colour, firstRow>(s, w, difference7, above, x);
         } else if (top < 0xE8) {
-            difference(w, x, difference9);
+            difference<colour, firstRow>(s, w, difference9, above, x);
         } else if (top < 0xF0) {
-            if (take(10))
-                addAlpha(signedField(w, 5, 5));
-            continue; // the same pixel's next code
+            alphaChange(s, w, 5, 5); // prefix 11101
+            continue;                // the same pixel's next code
         } else if (top < 0xF8) {
-            // A run: the current pixel, then n more, or 7 and an 8-bit count more.
-            const int n = field(w, 5, 3);
-            if (take(n < 7 ? 8 : 16))
-                run = n < 7 ? n + 1u : 8u + field(w, 8, 8);
+            run(s, w); // prefix 11110
             continue;
         } else if (top < 0xFC) {
-            if (take(14))
-                addAlpha(signedField(w, 6, 8));
+            alphaChange(s, w, 6, 8); // prefix 111110
             continue;
         } else if (top == 0xFC) {
-            if (take(18)) {
-                const int v = field(w, 8, 10);
-                pixel = packColour(v, v, v) | (pixel & alphaLane);
-            }
+            greyLiteral(s, w);
         } else if (top != 0xFF) {
-            const int colourBits = colour ? 30 : 10;
-            const bool withAlpha = top == 0xFE;
-            if (take(8 + colourBits + (withAlpha ? 10 : 0))) {
-                const int v = field(w, 8, 10);
-                const Pixel rgb = colour ? packColour(v, field(w, 18, 10), field(w, 28, 10))
-                                         : packColour(v, v, v);
-                const Pixel alpha = withAlpha ? static_cast<Pixel>(field(w, 8 + colourBits, 10))
-                                                    << alphaShift
-                                              : pixel & alphaLane;
-                pixel = rgb | alpha;
-            }
+            literal<colour>(s, w, top == 0xFE);
         } else {
-            more = false; // end of image
-            break;
+            break; // end of image
         }
-        if (run == 0)
-            row[x++] = pixel;
+        if (s.run == 0) // else the code was cut off, and the pixel repeats from here on
+            row[x++] = s.pixel;
     }
-
-    state.bits = bits;
-    state.pixel = pixel;
-    state.run = run;
-    return more;
+    state = s;
+    return x == width; // short of the end only at an end-of-image code
 }
 
 void storeRow(const Pixel* row, std::uint32_t width, int channels, std::uint16_t* out) noexcept {

@@ -59,21 +59,22 @@ enum class Kind : std::uint8_t {
     endOfRow,    // FF
 };
 
+/// The first code byte of each kind; a kind's codes run up to the next one's first.
+constexpr struct {
+    int first;
+    Kind kind;
+} kindStarts[] = {
+    {0x00, Kind::small},       {0x80, Kind::index},       {0xC0, Kind::medium},
+    {0xE0, Kind::large},       {0xE8, Kind::alphaDelta},  {0xF0, Kind::shortRun},
+    {0xF8, Kind::longRun},     {0xFC, Kind::greyLiteral}, {0xFD, Kind::rgbLiteral},
+    {0xFE, Kind::rgbaLiteral}, {0xFF, Kind::endOfRow},
+};
+
 constexpr std::array<Kind, 256> kinds = [] {
     std::array<Kind, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        table[b] = b < 0x80    ? Kind::small
-                   : b < 0xC0  ? Kind::index
-                   : b < 0xE0  ? Kind::medium
-                   : b < 0xE8  ? Kind::large
-                   : b < 0xF0  ? Kind::alphaDelta
-                   : b < 0xF8  ? Kind::shortRun
-                   : b < 0xFC  ? Kind::longRun
-                   : b == 0xFC ? Kind::greyLiteral
-                   : b == 0xFD ? Kind::rgbLiteral
-                   : b == 0xFE ? Kind::rgbaLiteral
-                               : Kind::endOfRow;
-    }
+    // Each kind takes the codes from its first on, until the next one takes over.
+    for (const auto& start : kindStarts)
+        std::fill(table.begin() + start.first, table.end(), start.kind);
     return table;
 }();
 

@@ -275,9 +275,20 @@ std::uint64_t fillNodes(SQZ_scan_context_t& scan, SQZ_list_node_t* nodes, Step s
     return count;
 }
 
-/// The snake order as nested loops over the state that `SQZ_scan_init` set up.
+/// One row of a snake block: `width` positions from `x0` on, or back from the other end. Answers
+/// the node after the row's last.
+SQZ_list_node_t* fillSnakeRow(SQZ_list_node_t* nodes, std::int64_t x0, std::int64_t width,
+                              std::uint16_t y, bool rightToLeft) {
+    for (std::int64_t i = 0; i < width; ++i)
+        *nodes++ = {static_cast<std::uint16_t>(x0 + (rightToLeft ? width - 1 - i : i)), y};
+    return nodes;
+}
+
+/// The snake order as nested loops over the state that `SQZ_scan_init` set up: block rows top to
+/// bottom, their blocks alternately left to right and back, and a block's rows top to bottom, or
+/// bottom to top in odd block columns, each in the direction that continues the serpentine.
 std::uint64_t fillSnake(const SQZ_snake_state_t& s, SQZ_list_node_t* nodes) {
-    std::uint64_t count = 0;
+    SQZ_list_node_t* next = nodes;
     for (std::int64_t blockRow = 0; blockRow < s.rows; ++blockRow) {
         const std::int64_t blockHeight = blockRow == s.rows - 1 ? s.last_height : s.block_height;
         for (std::int64_t k = 0; k < s.columns; ++k) {
@@ -288,13 +299,11 @@ std::uint64_t fillSnake(const SQZ_snake_state_t& s, SQZ_list_node_t* nodes) {
                 const std::int64_t row = column % 2 != 0 ? blockHeight - 1 - j : j;
                 const auto y = static_cast<std::uint16_t>(blockRow * s.block_height + row);
                 const bool rightToLeft = (row + blockRow) % 2 != 0;
-                for (std::int64_t i = 0; i < blockWidth; ++i)
-                    nodes[count++] = {
-                        static_cast<std::uint16_t>(x0 + (rightToLeft ? blockWidth - 1 - i : i)), y};
+                next = fillSnakeRow(next, x0, blockWidth, y, rightToLeft);
             }
         }
     }
-    return count;
+    return static_cast<std::uint64_t>(next - nodes);
 }
 
 } // namespace

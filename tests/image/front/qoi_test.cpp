@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <random>
 
@@ -173,17 +174,23 @@ TEST(QoiLoading, APictureBeyondTheSizeLimitIsRefusedBeforeItsPixelsAreMade) {
     EXPECT_LT(counter.bytes(), 4096u);
 }
 
+/// The colour of the pixel at (x, y) of a picture `width` wide: flat in the left quarter, noise in
+/// the right one, and gradients between.
+std::array<int, 3> colourAt(int x, int y, int width, std::mt19937& random) {
+    if (x < width / 4)
+        return {40, 90, 200};
+    if (x > width * 3 / 4)
+        return {int(random() % 256), int(random() % 256), int(random() % 256)};
+    return {x * 3 + y, x * 2 + (y & 7), 255 - x};
+}
+
 /// RGBA rows with flat areas, gradients, noise and soft alpha: every kind of chunk comes up.
 Bytes testPicture(int width, int height) {
     std::mt19937 random(3);
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const bool flat = x < width / 4;
-            const bool noisy = x > width * 3 / 4;
-            const int r = flat ? 40 : noisy ? int(random() % 256) : x * 3 + y;
-            const int g = flat ? 90 : noisy ? int(random() % 256) : x * 2 + (y & 7);
-            const int b = flat ? 200 : noisy ? int(random() % 256) : 255 - x;
+            const auto [r, g, b] = colourAt(x, y, width, random);
             const int a = y < height / 2 ? 255 : 128 + (x & 63);
             for (const int sample : {r, g, b, a})
                 pixels.push_back(static_cast<std::uint8_t>(sample));

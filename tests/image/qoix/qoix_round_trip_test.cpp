@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ocrin::qoix {
@@ -19,35 +22,44 @@ using testing::ElementsAre;
 constexpr int width = 61;
 constexpr int height = 37;
 
+int uniform(std::minstd_rand& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+/// Sample `c` of the pixel at (x, y), whose palette colour is `colour`. The top 20 rows are flat
+/// but for one row of palette colours; below them lie a gradient, noise that grows row by row, and
+/// palette colours, side by side.
+int sampleAt(std::minstd_rand& random, int x, int y, int c, bool alpha, const int* colour,
+             int maxSample) {
+    const int scale = (maxSample + 1) / 256;
+    if (y < 20)
+        return y == 10 ? colour[c] * scale : 77 * scale;
+    if (x < 20)
+        return alpha ? maxSample - x % 3 : (x * 3 + y * 2 + c * 7) * scale;
+    if (x >= 40)
+        return colour[alpha ? 3 : c] * scale;
+    if (alpha)
+        return uniform(random, 0, maxSample);
+    const int amplitude = 1 << std::max(0, y - 20) / 2;
+    const int noise = uniform(random, -amplitude, amplitude);
+    const int belowEightBits = uniform(random, 0, scale - 1);
+    return 128 * scale + noise * scale + belowEightBits;
+}
+
 /// A picture that needs every kind of code: a flat top long enough to split runs, a gradient,
 /// noise that grows from small to full range, and a few colours repeated at random. Alpha steps
 /// a little over the gradient and jumps over the noise. Samples go up to `maxSample`.
 std::vector<std::uint16_t> testPicture(int channels, int maxSample) {
     std::minstd_rand random(7);
-    const auto uniform = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    const int scale = (maxSample + 1) / 256;
     const int palette[5][4] = {
         {10, 200, 30, 255}, {250, 250, 250, 128}, {0, 0, 0, 0}, {90, 91, 92, 255}, {5, 6, 7, 7}};
     std::vector<std::uint16_t> samples;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int* colour = palette[uniform(0, 4)];
-            const int amplitude = 1 << std::max(0, y - 20) / 2;
+            const int* colour = palette[uniform(random, 0, 4)];
             for (int c = 0; c < channels; ++c) {
                 const bool alpha = (channels == 2 || channels == 4) && c == channels - 1;
-                int value = 0;
-                if (y < 20)
-                    value = y == 10 ? colour[c] * scale : 77 * scale;
-                else if (x < 20)
-                    value = alpha ? maxSample - x % 3 : (x * 3 + y * 2 + c * 7) * scale;
-                else if (x < 40)
-                    value = alpha ? uniform(0, maxSample)
-                                  : 128 * scale + uniform(-amplitude, amplitude) * scale +
-                                        uniform(0, scale - 1);
-                else
-                    value = colour[alpha ? 3 : c] * scale;
+                const int value = sampleAt(random, x, y, c, alpha, colour, maxSample);
                 samples.push_back(static_cast<std::uint16_t>(std::clamp(value, 0, maxSample)));
             }
         }
@@ -59,37 +71,66 @@ std::vector<std::uint8_t> narrow(const std::vector<std::uint16_t>& samples) {
     return {samples.begin(), samples.end()};
 }
 
+struct Encoded {
+    std::vector<std::uint16_t> source;
+    std::optional<std::vector<std::uint8_t>> file;
+};
+
+/// The test picture at `bitdepth` and its file.
+Encoded encodeTestPicture(int channels, int bitdepth, QoixCompression compression) {
+    std::vector<std::uint16_t> source = testPicture(channels, bitdepth == 8 ? 255 : 1023);
+    const QoixPicture picture = {.width = width, .height = height, .channels = channels};
+    auto file = bitdepth == 8 ? encodeQoix(narrow(source), picture, compression)
+                              : encodeQoix(source, picture, compression);
+    return {std::move(source), std::move(file)};
+}
+
+/// The first `count` samples of a decoded block at the source's depth. The 10-bit codec gives 16
+/// bits, the top 10 the sample's.
+std::vector<std::uint16_t> decodedSamples(const PixelBlock& block, int bitdepth,
+                                          std::size_t count) {
+    const auto* wide = reinterpret_cast<const std::uint16_t*>(block.get());
+    std::vector<std::uint16_t> samples;
+    for (std::size_t i = 0; i < count; ++i)
+        samples.push_back(bitdepth == 8 ? block[i] : wide[i] >> 6);
+    return samples;
+}
+
+/// Whether the first `count` 16-bit samples repeat their top 6 bits as their lowest 6.
+bool topBitsRepeated(const PixelBlock& block, std::size_t count) {
+    const auto* wide = reinterpret_cast<const std::uint16_t*>(block.get());
+    return std::all_of(wide, wide + count, [](std::uint16_t v) { return (v & 0x3F) == v >> 10; });
+}
+
+/// The number of samples in the whole pixels from the start that equal the source's.
+std::size_t matchingPixels(const std::vector<std::uint16_t>& decoded,
+                           const std::vector<std::uint16_t>& source, std::size_t channels) {
+    std::size_t good = 0;
+    while (good < source.size() && decoded[good] == source[good])
+        ++good;
+    return good - good % channels;
+}
+
 TEST(QoixRoundTrip, EveryChannelCountAndDepthWithAndWithoutLz4) {
     for (const int channels : {1, 2, 3, 4}) {
         for (const int bitdepth : {8, 10}) {
             for (const auto compression : {QoixCompression::none, QoixCompression::lz4}) {
-                const std::vector<std::uint16_t> source =
-                    testPicture(channels, bitdepth == 8 ? 255 : 1023);
-                const QoixPicture picture = {
-                    .width = width, .height = height, .channels = channels};
-                const auto file = bitdepth == 8 ? encodeQoix(narrow(source), picture, compression)
-                                                : encodeQoix(source, picture, compression);
                 const std::string name = std::to_string(channels) + " channels, " +
                                          std::to_string(bitdepth) + " bits" +
                                          (compression == QoixCompression::lz4 ? ", LZ4" : "");
-                ASSERT_TRUE(file) << name;
-                EXPECT_EQ((*file)[16], static_cast<std::uint8_t>(compression)) << name;
+                const Encoded encoded = encodeTestPicture(channels, bitdepth, compression);
+                ASSERT_TRUE(encoded.file) << name;
+                EXPECT_EQ((*encoded.file)[16], static_cast<std::uint8_t>(compression)) << name;
 
                 qoi_desc desc;
                 PixelType type = PixelType::none;
-                const PixelBlock block = qoix_lz4_decode(*file, desc, 0, type);
+                const PixelBlock block = qoix_lz4_decode(*encoded.file, desc, 0, type);
                 ASSERT_NE(block, nullptr) << name;
-                std::vector<std::uint16_t> decoded;
-                if (bitdepth == 8) {
-                    decoded.assign(block.get(), block.get() + source.size());
-                } else {
-                    const auto* wide = reinterpret_cast<const std::uint16_t*>(block.get());
-                    for (std::size_t i = 0; i < source.size(); ++i) {
-                        ASSERT_EQ(wide[i] & 0x3F, wide[i] >> 10) << name << " at " << i;
-                        decoded.push_back(static_cast<std::uint16_t>(wide[i] >> 6));
-                    }
+                const std::size_t count = encoded.source.size();
+                EXPECT_EQ(decodedSamples(block, bitdepth, count), encoded.source) << name;
+                if (bitdepth == 10) {
+                    EXPECT_TRUE(topBitsRepeated(block, count)) << name;
                 }
-                EXPECT_EQ(decoded, source) << name;
             }
         }
     }
@@ -100,35 +141,26 @@ TEST(QoixRoundTrip, TruncatedStreamsDecodeAsFarAsTheyGo) {
     // repeated over the rest. (The colour codec takes the last four bytes for padding.)
     const struct { int channels, bitdepth; } cases[] = {{3, 8}, {1, 8}, {3, 10}, {1, 10}};
     for (const auto& c : cases) {
-        const std::vector<std::uint16_t> source =
-            testPicture(c.channels, c.bitdepth == 8 ? 255 : 1023);
-        const QoixPicture picture = {.width = width, .height = height, .channels = c.channels};
-        const auto file = c.bitdepth == 8
-                              ? encodeQoix(narrow(source), picture, QoixCompression::none)
-                              : encodeQoix(source, picture, QoixCompression::none);
-        ASSERT_TRUE(file);
+        const Encoded encoded = encodeTestPicture(c.channels, c.bitdepth, QoixCompression::none);
+        ASSERT_TRUE(encoded.file);
+        const std::vector<std::uint8_t>& file = *encoded.file;
+        const std::vector<std::uint16_t>& source = encoded.source;
         const std::size_t minLength = c.bitdepth == 8 ? 29 : 30;
-        for (std::size_t length = minLength; length < file->size(); length += 11) {
+        for (std::size_t length = minLength; length < file.size(); length += 11) {
             const std::string name = std::to_string(c.channels) + " channels, " +
                                      std::to_string(c.bitdepth) + " bits, " +
                                      std::to_string(length) + " bytes";
             // An exact copy, so that the sanitizer sees a read past the end.
-            const std::vector<std::uint8_t> cut(file->begin(), file->begin() + length);
+            const std::vector<std::uint8_t> cut(file.begin(), file.begin() + length);
             qoi_desc desc;
             PixelType type = PixelType::none;
             const PixelBlock block = qoix_lz4_decode(cut, desc, 0, type);
             ASSERT_NE(block, nullptr) << name;
-            std::vector<std::uint16_t> decoded;
-            for (std::size_t i = 0; i < source.size(); ++i)
-                decoded.push_back(
-                    c.bitdepth == 8 ? block[i]
-                                    : reinterpret_cast<const std::uint16_t*>(block.get())[i] >> 6);
+            const std::vector<std::uint16_t> decoded =
+                decodedSamples(block, c.bitdepth, source.size());
 
             const auto channels = static_cast<std::size_t>(c.channels);
-            std::size_t good = 0; // whole pixels equal to the source
-            while (good < source.size() && decoded[good] == source[good])
-                ++good;
-            good -= good % channels;
+            const std::size_t good = matchingPixels(decoded, source, channels);
             for (std::size_t i = good; i < source.size(); ++i) {
                 const std::uint16_t last = good == 0 ? 0 : decoded[good - channels + i % channels];
                 ASSERT_EQ(decoded[i], last) << name << " at " << i;
