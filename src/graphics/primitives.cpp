@@ -73,6 +73,58 @@ std::pair<int, int> spanAround(float center, float radius, int size) noexcept {
             static_cast<int>(clampOrLow(std::floor(center + radius) + 1, 0, limit))};
 }
 
+/// The angles a sector covers, in radians, from a0 up to a1.
+struct Sweep {
+    float a0;
+    float a1;
+    // A closed ring has no ends to fade: both fades would fall on the ray at a0 and leave a dark
+    // seam along it.
+    bool closed;
+};
+
+/// The sweep from `startAngle` to `endAngle`, an end before the start being a turn later. It
+/// moves up a turn where it reaches below -pi, so that every angle of it is one that atan2 gives,
+/// or that plus a turn.
+Sweep sweepOf(float startAngle, float endAngle) noexcept {
+    float a0 = startAngle;
+    float a1 = endAngle;
+    if (a1 < a0)
+        a1 = static_cast<float>(a1 + twoPiExtended);
+    if (a0 < -piExtended || a1 < -piExtended) {
+        a0 = static_cast<float>(a0 + twoPiExtended);
+        a1 = static_cast<float>(a1 + twoPiExtended);
+    }
+    return {a0, a1, spansFullTurn(a0, a1)};
+}
+
+/// The coverage across the ring, at a distance `dist` from the centre within [innerRadius,
+/// outerRadius): the outermost and the innermost pixel fade towards their edges.
+float coverageAcross(float dist, float innerRadius, float outerRadius) noexcept {
+    if (outerRadius < dist + 1)
+        return outerRadius - dist;
+    if (dist < innerRadius + 1)
+        return dist - innerRadius;
+    return 1;
+}
+
+/// Fades `coverage` over one pixel of arc, at this distance, at either end of a sweep that is not
+/// closed, for the pixel at (dx, dy) from the centre, `dist` away. False for a pixel outside the
+/// sweep.
+bool fadeAlong(const Sweep& sweep, float dx, float dy, float dist, float& coverage) noexcept {
+    float angle = std::atan2(dy, dx);
+    if (!(sweep.a0 <= angle && angle <= sweep.a1)) {
+        angle += twoPi;
+        if (!(sweep.a0 <= angle && angle <= sweep.a1))
+            return false;
+    }
+    const float arcPixel = 1 / dist;
+    if (angle < sweep.a0 + arcPixel)
+        coverage *= (angle - sweep.a0) / arcPixel;
+    else if (angle > sweep.a1 - arcPixel)
+        coverage *= (sweep.a1 - angle) / arcPixel;
+    return true;
+}
+
 } // namespace
 
 template <class Color>
@@ -153,21 +205,9 @@ void horizontalSlope(ImageRef<L16> image, box2i rect, L16 left, L16 right) noexc
 
 void aaFillSector(ImageRef<RGBA> image, float centerX, float centerY, float innerRadius,
                   float outerRadius, float startAngle, float endAngle, RGBA color) noexcept {
-    float a0 = startAngle;
-    float a1 = endAngle;
-    if (a0 == a1)
+    if (startAngle == endAngle)
         return;
-    if (a1 < a0)
-        a1 = static_cast<float>(a1 + twoPiExtended);
-    if (a0 < -piExtended || a1 < -piExtended) {
-        a0 = static_cast<float>(a0 + twoPiExtended);
-        a1 = static_cast<float>(a1 + twoPiExtended);
-    }
-
-    // A closed ring has no ends to fade: both fades would fall on the ray at a0 and leave a dark
-    // seam along it.
-    const bool closed = spansFullTurn(a0, a1);
-
+    const Sweep sweep = sweepOf(startAngle, endAngle);
     const auto [xBegin, xEnd] = spanAround(centerX, outerRadius, image.width);
     const auto [yBegin, yEnd] = spanAround(centerY, outerRadius, image.height);
     for (int py = yBegin; py < yEnd; ++py) {
@@ -178,26 +218,9 @@ void aaFillSector(ImageRef<RGBA> image, float centerX, float centerY, float inne
             const float dist = std::sqrt(dx * dx + dy * dy);
             if (!(dist >= innerRadius && dist < outerRadius))
                 continue;
-            float coverage = 1;
-            if (outerRadius < dist + 1)
-                coverage = outerRadius - dist;
-            else if (dist < innerRadius + 1)
-                coverage = dist - innerRadius;
-
-            if (!closed) {
-                float angle = std::atan2(dy, dx);
-                if (!(a0 <= angle && angle <= a1)) {
-                    angle += twoPi;
-                    if (!(a0 <= angle && angle <= a1))
-                        continue;
-                }
-                // One pixel of arc at this distance fades in and out at the ends.
-                const float arcPixel = 1 / dist;
-                if (angle < a0 + arcPixel)
-                    coverage *= (angle - a0) / arcPixel;
-                else if (angle > a1 - arcPixel)
-                    coverage *= (a1 - angle) / arcPixel;
-            }
+            float coverage = coverageAcross(dist, innerRadius, outerRadius);
+            if (!sweep.closed && !fadeAlong(sweep, dx, dy, dist, coverage))
+                continue;
             PixelBlend<RGBA>::blend(row[px], color, coverageToAlpha<RGBA>(coverage));
         }
     }

@@ -129,42 +129,76 @@ struct Row {
     bool marked(int chunk) const { return (mask[chunk >> 6] >> (chunk & 63)) & 1; }
 };
 
-void referenceBlit(Scene& s, Row row, std::vector<RGBA>& pixels, int y) {
-    const auto inClip = [&](int x) { return x >= row.clipLeft && x < row.clipRight; };
+bool inClip(const Row& row, int x) {
+    return x >= row.clipLeft && x < row.clipRight;
+}
+
+/// How a run of unmarked chunks is drawn, for the coverage sum `v` that it carries.
+struct RunRule {
+    std::uint32_t cov = 0;
+    bool drawn = false;
+    bool copied = false;     // the paint is stored as it is
+    bool runFormula = false; // the blend rounds as runs of solid paint do
+};
+
+RunRule runRule(const Scene& s, std::int32_t v) {
     const bool opaque =
         s.kind == PaintKind::solid ? s.color.color >> 24 == 255 : s.gradient.isOpaque();
-    const auto drawRun = [&](int from, int to, std::int32_t v) {
-        const std::uint32_t nz = std::min<std::uint32_t>(65535, 2 * std::min(magnitude(v), 65536u));
-        const std::uint32_t f = folded(v);
-        std::uint32_t cov = s.evenOdd ? 2 * f : nz;
-        bool drawn = false;
-        bool copied = false;
-        bool runFormula = false;
-        switch (s.kind) {
-        case PaintKind::solid:
-            drawn = s.evenOdd ? f >= 128 : cov >= 256;
-            copied = opaque && (s.evenOdd ? f >= 32641 : cov >= 65281);
-            runFormula = true;
-            break;
-        case PaintKind::linear:
-        case PaintKind::elliptical:
-            drawn = s.evenOdd ? f != 0 : v != 0;
-            break;
-        case PaintKind::angular:
-            drawn = s.evenOdd ? f > 127 : cov > 254;
-            copied = opaque && (s.evenOdd ? cov >= 65281 : cov > 65280);
-            break;
-        }
-        if (!drawn)
-            return;
-        for (int x = 4 * from; x < 4 * to; ++x) {
-            if (!inClip(x))
-                continue;
-            const RGBA c = referenceColor(s, x, y);
-            pixels[x] = copied ? c : perChannel(pixels[x], c, cov, runFormula);
-        }
-    };
+    const std::uint32_t nz = std::min<std::uint32_t>(65535, 2 * std::min(magnitude(v), 65536u));
+    const std::uint32_t f = folded(v);
+    RunRule rule;
+    rule.cov = s.evenOdd ? 2 * f : nz;
+    switch (s.kind) {
+    case PaintKind::solid:
+        rule.drawn = s.evenOdd ? f >= 128 : rule.cov >= 256;
+        rule.copied = opaque && (s.evenOdd ? f >= 32641 : rule.cov >= 65281);
+        rule.runFormula = true;
+        break;
+    case PaintKind::linear:
+    case PaintKind::elliptical:
+        rule.drawn = s.evenOdd ? f != 0 : v != 0;
+        break;
+    case PaintKind::angular:
+        rule.drawn = s.evenOdd ? f > 127 : rule.cov > 254;
+        rule.copied = opaque && (s.evenOdd ? rule.cov >= 65281 : rule.cov > 65280);
+        break;
+    }
+    return rule;
+}
 
+/// Chunks [from, to), none of them marked, at the coverage sum `v`.
+void drawRun(Scene& s, const Row& row, std::vector<RGBA>& pixels, int y, int from, int to,
+             std::int32_t v) {
+    const RunRule rule = runRule(s, v);
+    if (!rule.drawn)
+        return;
+    for (int x = 4 * from; x < 4 * to; ++x) {
+        if (!inClip(row, x))
+            continue;
+        const RGBA c = referenceColor(s, x, y);
+        pixels[x] = rule.copied ? c : perChannel(pixels[x], c, rule.cov, rule.runFormula);
+    }
+}
+
+/// Chunk `chunk` pixel by pixel, adding its deltas to the running sum `acc` and clearing them.
+void drawEdgeChunk(Scene& s, Row& row, std::vector<RGBA>& pixels, int y, int chunk,
+                   std::int32_t& acc) {
+    for (int i = 0; i < 4; ++i) {
+        const int x = 4 * chunk + i;
+        acc += std::exchange(row.deltas[x], 0);
+        const std::uint32_t cov =
+            s.evenOdd ? 2 * folded(acc) : 2 * std::min<std::uint32_t>(magnitude(acc), 32767);
+        if (inClip(row, x))
+            pixels[x] = perChannel(pixels[x], referenceColor(s, x, y), cov, false);
+    }
+}
+
+bool hasDeltas(const Row& row, int chunk) {
+    return std::any_of(&row.deltas[4 * chunk], &row.deltas[4 * chunk + 4],
+                       [](std::int32_t d) { return d != 0; });
+}
+
+void referenceBlit(Scene& s, Row row, std::vector<RGBA>& pixels, int y) {
     std::int32_t acc = 0;
     int c = row.x0 / 4;
     const int end = row.x1 / 4;
@@ -173,24 +207,15 @@ void referenceBlit(Scene& s, Row row, std::vector<RGBA>& pixels, int y) {
         while (m < end && !row.marked(m))
             ++m;
         if (m > c)
-            drawRun(c, m, acc + row.deltas[4 * c]);
+            drawRun(s, row, pixels, y, c, m, acc + row.deltas[4 * c]);
         c = m;
-        while (c < end) {
-            for (int i = 0; i < 4; ++i) {
-                const int x = 4 * c + i;
-                acc += std::exchange(row.deltas[x], 0);
-                const std::uint32_t cov = s.evenOdd
-                                              ? 2 * folded(acc)
-                                              : 2 * std::min<std::uint32_t>(magnitude(acc), 32767);
-                if (inClip(x))
-                    pixels[x] = perChannel(pixels[x], referenceColor(s, x, y), cov, false);
-            }
-            ++c;
-            if (c < end && std::any_of(&row.deltas[4 * c], &row.deltas[4 * c + 4],
-                                       [](std::int32_t d) { return d != 0; }))
-                continue;
+        if (c == end)
             break;
-        }
+        // A marked chunk, and after it every chunk that an edge spills into.
+        do {
+            drawEdgeChunk(s, row, pixels, y, c, acc);
+            ++c;
+        } while (c < end && hasDeltas(row, c));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "gui/compositor/pbr_passes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace varno {
 
@@ -19,6 +20,75 @@ constexpr int firstBlurLevel = 1;
 
 float pixelCentre(int coordinate) noexcept {
     return static_cast<float>(coordinate) + 0.5f;
+}
+
+/// A depth level that the blur reads, and the scale from picture to level coordinates.
+struct BlurLevel {
+    ImageRef<L16> image;
+    float factor = 1;
+
+    LinearTaps rowTaps(int y) const noexcept {
+        return linearTaps(pixelCentre(y), factor, image.height);
+    }
+};
+
+BlurLevel blurLevelOf(const LevelViews<L16>& depth, int wanted) noexcept {
+    const int level = depth.clampLevel(wanted);
+    return {depth.levels[static_cast<std::size_t>(level)], levelFactor(level)};
+}
+
+/// The horizontal taps in `level` of picture columns `x1` .. `x1 + width - 1`.
+void fillColumnTaps(Vec<LinearTaps>& columns, const BlurLevel& level, int x1, int width) noexcept {
+    for (int i = 0; i < width; ++i)
+        columns[i] = linearTaps(pixelCentre(x1 + i), level.factor, level.image.width);
+}
+
+/// The horizontal halves of the lookups of level rows `rows.first` .. `last`.
+void fillBlurRows(LevelRows<float>& rows, int last, const BlurLevel& level,
+                  const Vec<LinearTaps>& columns, int width) noexcept {
+    for (int m = rows.first; m <= last; ++m) {
+        const L16* source = level.image.scanline(m);
+        float* blended = rows.row(m);
+        for (int i = 0; i < width; ++i) {
+            const LinearTaps& c = columns[i];
+            blended[i] = blend(static_cast<float>(source[c.first].l),
+                               static_cast<float>(source[c.second].l), c.weight);
+        }
+    }
+}
+
+/// Adds the ambient light of `width` pixels of picture row `y`: all of it where the depth is at
+/// least the mean of the blur levels' lookups around it, none where it lies `occlusionDepth` or
+/// more below that.
+template <std::size_t levelCount>
+void addAmbientRow(RGBAf* accum, const RGBA* diffuse, const L16* depth,
+                   std::array<LevelRows<float>, levelCount>& rows,
+                   const std::array<BlurLevel, levelCount>& levels, int y, int width,
+                   Float4 ambient) noexcept {
+    // Each level's lookup blends two of its rows, the same two across the picture row.
+    const float* upper[levelCount];
+    const float* lower[levelCount];
+    Float4 weight[levelCount];
+    for (std::size_t j = 0; j < levelCount; ++j) {
+        const LinearTaps r = levels[j].rowTaps(y);
+        upper[j] = rows[j].row(r.first);
+        lower[j] = rows[j].row(r.second);
+        weight[j] = r.weight;
+    }
+    for (int i = 0; i < width; i += groupSize) {
+        const int count = std::min(groupSize, width - i);
+        Float4 surroundings = 0.0f;
+        for (std::size_t j = 0; j < levelCount; ++j) {
+            const Float4 blurred =
+                blend(Float4::load(upper[j] + i), Float4::load(lower[j] + i), weight[j]);
+            surroundings = j == 0 ? blurred : surroundings + blurred;
+        }
+        const Float4 mean = (1.0f / static_cast<float>(levelCount)) * surroundings;
+        const Float4 ao =
+            clamp(((loadDepth(depth + i, count) - mean) + occlusionDepth) * (1.0f / occlusionDepth),
+                  0.0f, 1.0f);
+        addLight(accum + i, diffuse + i, ao, ambient, count);
+    }
 }
 
 } // namespace
@@ -46,73 +116,31 @@ void PassAmbientOcclusion::render(int threadIndex, box2i tile, const CompositorP
     const int width = roundUpToGroup(tile.width()); // the columns that groups of four read
     require(width <= own.rows[0].stride);
 
-    ImageRef<L16> levels[blurLevels];
-    float factors[blurLevels];
+    std::array<BlurLevel, blurLevels> levels;
     for (int j = 0; j < blurLevels; ++j) {
-        const int level = buffers.depth.clampLevel(firstBlurLevel + j);
-        levels[j] = buffers.depth.levels[static_cast<std::size_t>(level)];
-        factors[j] = levelFactor(level);
-        for (int i = 0; i < width; ++i)
-            own.columns[j][i] = linearTaps(pixelCentre(tile.x1 + i), factors[j], levels[j].width);
+        levels[j] = blurLevelOf(buffers.depth, firstBlurLevel + j);
+        fillColumnTaps(own.columns[j], levels[j], tile.x1, width);
     }
-    const auto rowTaps = [&](int j, int y) {
-        return linearTaps(pixelCentre(y), factors[j], levels[j].height);
-    };
     const auto fits = [&](int top, int end) {
         for (int j = 0; j < blurLevels; ++j) {
-            if (!own.rows[j].fits(rowTaps(j, top).first, rowTaps(j, end - 1).second))
+            if (!own.rows[j].fits(levels[j].rowTaps(top).first, levels[j].rowTaps(end - 1).second))
                 return false;
         }
         return true;
     };
 
-    const ImageRef<L16>& depth = buffers.depth.levels[0];
-    const Float4 ambient = ambientLight;
     for (int top = tile.y1; top < tile.y2;) {
         const int end = bandEnd(top, tile.y2, fits);
-        // The horizontal half of every lookup of the band.
         for (int j = 0; j < blurLevels; ++j) {
-            LevelRows<float>& rows = own.rows[j];
-            rows.first = rowTaps(j, top).first;
-            for (int m = rows.first; m <= rowTaps(j, end - 1).second; ++m) {
-                const L16* source = levels[j].scanline(m);
-                float* blended = rows.row(m);
-                for (int i = 0; i < width; ++i) {
-                    const LinearTaps& c = own.columns[j][i];
-                    blended[i] = blend(static_cast<float>(source[c.first].l),
-                                       static_cast<float>(source[c.second].l), c.weight);
-                }
-            }
+            own.rows[j].first = levels[j].rowTaps(top).first;
+            fillBlurRows(own.rows[j], levels[j].rowTaps(end - 1).second, levels[j], own.columns[j],
+                         width);
         }
-
         for (int y = top; y < end; ++y) {
-            const float* upper[blurLevels];
-            const float* lower[blurLevels];
-            Float4 weight[blurLevels];
-            for (int j = 0; j < blurLevels; ++j) {
-                const LinearTaps r = rowTaps(j, y);
-                upper[j] = own.rows[j].row(r.first);
-                lower[j] = own.rows[j].row(r.second);
-                weight[j] = r.weight;
-            }
-            const L16* depthRow = depth.scanline(y);
-            const RGBA* diffuseRow = buffers.diffuse.levels[0].scanline(y);
-            RGBAf* accum = tileBuffers.accum.scanline(y - tile.y1);
-            for (int i = 0; i < tile.width(); i += groupSize) {
-                const int count = std::min(groupSize, tile.width() - i);
-                Float4 surroundings = 0.0f;
-                for (int j = 0; j < blurLevels; ++j) {
-                    const Float4 blurred =
-                        blend(Float4::load(upper[j] + i), Float4::load(lower[j] + i), weight[j]);
-                    surroundings = j == 0 ? blurred : surroundings + blurred;
-                }
-                const int x = tile.x1 + i;
-                const Float4 height = loadDepth(depthRow + x, count);
-                const Float4 ao = clamp(((height - 0.25f * surroundings) + occlusionDepth) *
-                                            (1.0f / occlusionDepth),
-                                        0.0f, 1.0f);
-                addLight(accum + i, diffuseRow + x, ao, ambient, count);
-            }
+            addAmbientRow(tileBuffers.accum.scanline(y - tile.y1),
+                          buffers.diffuse.levels[0].scanline(y) + tile.x1,
+                          buffers.depth.levels[0].scanline(y) + tile.x1, own.rows, levels, y,
+                          tile.width(), ambientLight);
         }
         top = end;
     }

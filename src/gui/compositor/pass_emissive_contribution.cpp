@@ -30,11 +30,31 @@ float pixelCentre(int coordinate) noexcept {
 struct Level {
     ImageRef<RGBA> image;
     float factor = 1;
+
+    /// The vertical taps of picture row `y`, for either kind of lookup.
+    LinearTaps linearRowTaps(int y) const noexcept {
+        return linearTaps(pixelCentre(y), factor, image.height);
+    }
+    CubicTaps cubicRowTaps(int y) const noexcept {
+        return cubicTaps(pixelCentre(y), factor, image.height);
+    }
 };
 
 Level levelOf(const LevelViews<RGBA>& views, int wanted) noexcept {
     const int level = views.clampLevel(wanted);
     return {views.levels[static_cast<std::size_t>(level)], levelFactor(level)};
+}
+
+/// The horizontal taps in `level` of picture columns `x1` .. `x1 + width - 1`.
+void fillLinearColumns(Vec<LinearTaps>& columns, const Level& level, int x1, int width) noexcept {
+    for (int i = 0; i < width; ++i)
+        columns[i] = linearTaps(pixelCentre(x1 + i), level.factor, level.image.width);
+}
+
+/// The same for bicubic lookups.
+void fillCubicColumns(Vec<CubicTaps>& columns, const Level& level, int x1, int width) noexcept {
+    for (int i = 0; i < width; ++i)
+        columns[i] = cubicTaps(pixelCentre(x1 + i), level.factor, level.image.width);
 }
 
 /// The horizontal halves of the bilinear lookups of level rows `rows.first` .. `last`.
@@ -82,6 +102,58 @@ void fillCubicRows(LevelRows<Float4>& rows, int last, const Level& level,
     }
 }
 
+/// The factor, around 1, by which the blue noise varies the widest level at picture pixel (x, y).
+float noiseAt(int x, int y) noexcept {
+    const int noiseIndex = (x % noiseSize) * noiseSize + y % noiseSize;
+    return (static_cast<float>(blueNoise16x16[static_cast<std::size_t>(noiseIndex)]) -
+            noiseMiddle) *
+               noiseDepth +
+           1.0f;
+}
+
+/// Adds the glow of `width` pixels of picture row `y` from column `x1`: the three bilinear
+/// levels and the nearer bicubic one as they are, the widest level varied by the noise.
+template <std::size_t linearCount, std::size_t cubicCount>
+void addGlowRow(RGBAf* accum, std::array<LevelRows<Float4>, linearCount>& linearRows,
+                const std::array<Level, linearCount>& linear,
+                std::array<LevelRows<Float4>, cubicCount>& cubicRows,
+                const std::array<Level, cubicCount>& cubic, int x1, int y, int width) noexcept {
+    static_assert(linearCount == 3 && cubicCount == 2);
+    // A bilinear lookup blends two rows of its level and a bicubic one passes a polynomial through
+    // four, the same rows across the picture row.
+    const Float4* upper[linearCount];
+    const Float4* lower[linearCount];
+    Float4 down[linearCount];
+    for (std::size_t j = 0; j < linearCount; ++j) {
+        const LinearTaps r = linear[j].linearRowTaps(y);
+        upper[j] = linearRows[j].row(r.first);
+        lower[j] = linearRows[j].row(r.second);
+        down[j] = r.weight;
+    }
+    const Float4* rows[cubicCount][4];
+    Float4 t[cubicCount];
+    for (std::size_t j = 0; j < cubicCount; ++j) {
+        const CubicTaps r = cubic[j].cubicRowTaps(y);
+        for (int k = 0; k < 4; ++k)
+            rows[j][k] = cubicRows[j].row(r.taps[k]);
+        t[j] = r.t;
+    }
+    const auto linearAt = [&](int j, int i) { return blend(upper[j][i], lower[j][i], down[j]); };
+    const auto cubicAt = [&](int j, int i) {
+        return clamp(
+            CubicCoefficients::through(rows[j][0][i], rows[j][1][i], rows[j][2][i], rows[j][3][i])
+                .at(t[j]),
+            0.0f, 65535.0f);
+    };
+
+    for (int i = 0; i < width; ++i) {
+        const Float4 near = ((linearAt(0, i) + linearAt(1, i)) + linearAt(2, i)) + cubicAt(0, i);
+        const float noise = noiseAt(x1 + i, y);
+        float* sum = &accum[i].r;
+        (Float4::load(sum) + (glowGain * near + (noise * glowGain) * cubicAt(1, i))).store(sum);
+    }
+}
+
 } // namespace
 
 PassEmissiveContribution::PassEmissiveContribution(int workers) : CompositorPass(workers) {
@@ -113,37 +185,25 @@ void PassEmissiveContribution::render(int threadIndex, box2i tile,
     const int width = tile.width();
     require(width <= own.linearRows[0].stride);
 
-    Level linear[linearLevels];
-    Level cubic[cubicLevels];
+    std::array<Level, linearLevels> linear;
+    std::array<Level, cubicLevels> cubic;
     for (int j = 0; j < linearLevels; ++j) {
         linear[j] = levelOf(buffers.diffuse, firstLinearLevel + j);
-        for (int i = 0; i < width; ++i) {
-            own.linearColumns[j][i] =
-                linearTaps(pixelCentre(tile.x1 + i), linear[j].factor, linear[j].image.width);
-        }
+        fillLinearColumns(own.linearColumns[j], linear[j], tile.x1, width);
     }
     for (int j = 0; j < cubicLevels; ++j) {
         cubic[j] = levelOf(buffers.diffuse, firstCubicLevel + j);
-        for (int i = 0; i < width; ++i) {
-            own.cubicColumns[j][i] =
-                cubicTaps(pixelCentre(tile.x1 + i), cubic[j].factor, cubic[j].image.width);
-        }
+        fillCubicColumns(own.cubicColumns[j], cubic[j], tile.x1, width);
     }
-    const auto linearRowTaps = [&](int j, int y) {
-        return linearTaps(pixelCentre(y), linear[j].factor, linear[j].image.height);
-    };
-    const auto cubicRowTaps = [&](int j, int y) {
-        return cubicTaps(pixelCentre(y), cubic[j].factor, cubic[j].image.height);
-    };
     const auto fits = [&](int top, int end) {
         for (int j = 0; j < linearLevels; ++j) {
-            if (!own.linearRows[j].fits(linearRowTaps(j, top).first,
-                                        linearRowTaps(j, end - 1).second))
+            if (!own.linearRows[j].fits(linear[j].linearRowTaps(top).first,
+                                        linear[j].linearRowTaps(end - 1).second))
                 return false;
         }
         for (int j = 0; j < cubicLevels; ++j) {
-            if (!own.cubicRows[j].fits(cubicRowTaps(j, top).taps[0],
-                                       cubicRowTaps(j, end - 1).taps[3]))
+            if (!own.cubicRows[j].fits(cubic[j].cubicRowTaps(top).taps[0],
+                                       cubic[j].cubicRowTaps(end - 1).taps[3]))
                 return false;
         }
         return true;
@@ -152,58 +212,18 @@ void PassEmissiveContribution::render(int threadIndex, box2i tile,
     for (int top = tile.y1; top < tile.y2;) {
         const int end = bandEnd(top, tile.y2, fits);
         for (int j = 0; j < linearLevels; ++j) {
-            own.linearRows[j].first = linearRowTaps(j, top).first;
-            fillLinearRows(own.linearRows[j], linearRowTaps(j, end - 1).second, linear[j],
+            own.linearRows[j].first = linear[j].linearRowTaps(top).first;
+            fillLinearRows(own.linearRows[j], linear[j].linearRowTaps(end - 1).second, linear[j],
                            own.linearColumns[j], width);
         }
         for (int j = 0; j < cubicLevels; ++j) {
-            own.cubicRows[j].first = cubicRowTaps(j, top).taps[0];
-            fillCubicRows(own.cubicRows[j], cubicRowTaps(j, end - 1).taps[3], cubic[j],
+            own.cubicRows[j].first = cubic[j].cubicRowTaps(top).taps[0];
+            fillCubicRows(own.cubicRows[j], cubic[j].cubicRowTaps(end - 1).taps[3], cubic[j],
                           own.cubicColumns[j], width);
         }
-
         for (int y = top; y < end; ++y) {
-            const Float4* upper[linearLevels];
-            const Float4* lower[linearLevels];
-            Float4 down[linearLevels];
-            for (int j = 0; j < linearLevels; ++j) {
-                const LinearTaps r = linearRowTaps(j, y);
-                upper[j] = own.linearRows[j].row(r.first);
-                lower[j] = own.linearRows[j].row(r.second);
-                down[j] = r.weight;
-            }
-            const Float4* rows[cubicLevels][4];
-            Float4 t[cubicLevels];
-            for (int j = 0; j < cubicLevels; ++j) {
-                const CubicTaps r = cubicRowTaps(j, y);
-                for (int k = 0; k < 4; ++k)
-                    rows[j][k] = own.cubicRows[j].row(r.taps[k]);
-                t[j] = r.t;
-            }
-            const auto cubicAt = [&](int j, int i) {
-                return clamp(CubicCoefficients::through(rows[j][0][i], rows[j][1][i], rows[j][2][i],
-                                                        rows[j][3][i])
-                                 .at(t[j]),
-                             0.0f, 65535.0f);
-            };
-
-            RGBAf* accum = tileBuffers.accum.scanline(y - tile.y1);
-            for (int i = 0; i < width; ++i) {
-                const Float4 near = ((blend(upper[0][i], lower[0][i], down[0]) +
-                                      blend(upper[1][i], lower[1][i], down[1])) +
-                                     blend(upper[2][i], lower[2][i], down[2])) +
-                                    cubicAt(0, i);
-                const int x = tile.x1 + i;
-                const int noiseIndex = (x % noiseSize) * noiseSize + y % noiseSize;
-                const float noise =
-                    (static_cast<float>(blueNoise16x16[static_cast<std::size_t>(noiseIndex)]) -
-                     noiseMiddle) *
-                        noiseDepth +
-                    1.0f;
-                float* sum = &accum[i].r;
-                (Float4::load(sum) + (glowGain * near + (noise * glowGain) * cubicAt(1, i)))
-                    .store(sum);
-            }
+            addGlowRow(tileBuffers.accum.scanline(y - tile.y1), own.linearRows, linear,
+                       own.cubicRows, cubic, tile.x1, y, width);
         }
         top = end;
     }
