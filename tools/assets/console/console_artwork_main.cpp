@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     std::vector<Design> designs;
     int faults = 0;
     for (int design = 1; design <= screenDesigns; ++design) {
-        const Design& d = designs.emplace_back(drawBootScreen(design), drawMenuScreen(design));
+        const Design& d =
+            designs.emplace_back(Design{drawBootScreen(design), drawMenuScreen(design)});
         const std::string n = std::to_string(design);
         const Rgb paper = themeOf(design).paper;
         for (int f = 0; f < bootFrames; ++f)
