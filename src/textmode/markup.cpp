@@ -47,6 +47,12 @@ struct Scan {
 
 using TokenType = CCLInterpreter::TokenType;
 
+/// The characters of `input` from `from` up to `to`, which the caller keeps within it. Unlike
+/// `substr`, it has no check that would pull the C++ runtime's exceptions into the plug-in.
+std::string_view slice(std::string_view input, std::size_t from, std::size_t to) noexcept {
+    return {input.data() + from, to - from};
+}
+
 /// The entity at `p`, which holds '&'. A bad entity ends the text: what follows is not printed.
 Scan scanEntity(std::string_view input, std::size_t p) noexcept {
     std::size_t q = p + 1;
@@ -54,7 +60,7 @@ Scan scanEntity(std::string_view input, std::size_t p) noexcept {
         ++q;
     if (q >= input.size() || input[q] != ';')
         return {};
-    const std::string_view name = input.substr(p + 1, q - p - 1);
+    const std::string_view name = slice(input, p + 1, q);
     for (const Entity& entity : entities)
         if (entity.name == name)
             return {{TokenType::text, entity.character}, q + 1};
@@ -71,7 +77,7 @@ Scan scanTag(std::string_view input, std::size_t p) noexcept {
         ++stop;
     if (stop == input.size())
         return {};
-    const std::string_view name = input.substr(nameStart, stop - nameStart);
+    const std::string_view name = slice(input, nameStart, stop);
     if (input[stop] == '>')
         return {{closing ? TokenType::closeTag : TokenType::openTag, name}, stop + 1};
     if (closing || stop + 1 >= input.size())
@@ -83,7 +89,7 @@ Scan scanTag(std::string_view input, std::size_t p) noexcept {
 Scan scanText(std::string_view input, std::size_t p) noexcept {
     const std::size_t runEnd = input.find_first_of("<&", p);
     const std::size_t stop = runEnd == std::string_view::npos ? input.size() : runEnd;
-    return {{TokenType::text, input.substr(p, stop - p)}, stop};
+    return {{TokenType::text, slice(input, p, stop)}, stop};
 }
 
 } // namespace
