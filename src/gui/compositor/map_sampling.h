@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/simd.h"
+#include "core/vec.h"
 #include "graphics/image_ref.h"
 #include "graphics/mipmap.h"
 #include "gui/compositor/pixel_lanes.h"
@@ -121,6 +122,44 @@ inline CubicTaps cubicTaps(float coordinate, float factor, int size) noexcept {
     const float next = scaled + 1.0f;
     result.t = next - static_cast<float>(static_cast<int>(next));
     return result;
+}
+
+/// The level-0 coordinate of the centre of pixel `coordinate`.
+inline float pixelCentre(int coordinate) noexcept {
+    return static_cast<float>(coordinate) + 0.5f;
+}
+
+/// One level of a mipmap as a pass reads it: its pixels, and the factor from level-0
+/// coordinates to its own.
+template <class Color>
+struct SampledLevel {
+    ImageRef<Color> image;
+    float factor = 1;
+
+    /// The vertical taps of the centre of picture row `y`, for either kind of lookup.
+    LinearTaps linearRowTaps(int y) const noexcept {
+        return linearTaps(pixelCentre(y), factor, image.height);
+    }
+    CubicTaps cubicRowTaps(int y) const noexcept {
+        return cubicTaps(pixelCentre(y), factor, image.height);
+    }
+
+    /// The horizontal taps of picture columns `x1` .. `x1 + width - 1`, for either kind.
+    void fillLinearColumns(Vec<LinearTaps>& columns, int x1, int width) const noexcept {
+        for (int i = 0; i < width; ++i)
+            columns[i] = linearTaps(pixelCentre(x1 + i), factor, image.width);
+    }
+    void fillCubicColumns(Vec<CubicTaps>& columns, int x1, int width) const noexcept {
+        for (int i = 0; i < width; ++i)
+            columns[i] = cubicTaps(pixelCentre(x1 + i), factor, image.width);
+    }
+};
+
+/// Level `wanted` of `views`, or the nearer end where there is no such level.
+template <class Color>
+SampledLevel<Color> sampledLevel(const LevelViews<Color>& views, int wanted) noexcept {
+    const int level = views.clampLevel(wanted);
+    return {views.levels[static_cast<std::size_t>(level)], levelFactor(level)};
 }
 
 } // namespace varno::compositor

@@ -18,30 +18,7 @@ constexpr float occlusionDepth = 23040;
 // The blurred surroundings are the mean of depth levels 1 to 4.
 constexpr int firstBlurLevel = 1;
 
-float pixelCentre(int coordinate) noexcept {
-    return static_cast<float>(coordinate) + 0.5f;
-}
-
-/// A depth level that the blur reads, and the scale from picture to level coordinates.
-struct BlurLevel {
-    ImageRef<L16> image;
-    float factor = 1;
-
-    LinearTaps rowTaps(int y) const noexcept {
-        return linearTaps(pixelCentre(y), factor, image.height);
-    }
-};
-
-BlurLevel blurLevelOf(const LevelViews<L16>& depth, int wanted) noexcept {
-    const int level = depth.clampLevel(wanted);
-    return {depth.levels[static_cast<std::size_t>(level)], levelFactor(level)};
-}
-
-/// The horizontal taps in `level` of picture columns `x1` .. `x1 + width - 1`.
-void fillColumnTaps(Vec<LinearTaps>& columns, const BlurLevel& level, int x1, int width) noexcept {
-    for (int i = 0; i < width; ++i)
-        columns[i] = linearTaps(pixelCentre(x1 + i), level.factor, level.image.width);
-}
+using BlurLevel = SampledLevel<L16>;
 
 /// The horizontal halves of the lookups of level rows `rows.first` .. `last`.
 void fillBlurRows(LevelRows<float>& rows, int last, const BlurLevel& level,
@@ -70,7 +47,7 @@ void addAmbientRow(RGBAf* accum, const RGBA* diffuse, const L16* depth,
     const float* lower[levelCount];
     Float4 weight[levelCount];
     for (std::size_t j = 0; j < levelCount; ++j) {
-        const LinearTaps r = levels[j].rowTaps(y);
+        const LinearTaps r = levels[j].linearRowTaps(y);
         upper[j] = rows[j].row(r.first);
         lower[j] = rows[j].row(r.second);
         weight[j] = r.weight;
@@ -118,12 +95,13 @@ void PassAmbientOcclusion::render(int threadIndex, box2i tile, const CompositorP
 
     std::array<BlurLevel, blurLevels> levels;
     for (int j = 0; j < blurLevels; ++j) {
-        levels[j] = blurLevelOf(buffers.depth, firstBlurLevel + j);
-        fillColumnTaps(own.columns[j], levels[j], tile.x1, width);
+        levels[j] = sampledLevel(buffers.depth, firstBlurLevel + j);
+        levels[j].fillLinearColumns(own.columns[j], tile.x1, width);
     }
     const auto fits = [&](int top, int end) {
         for (int j = 0; j < blurLevels; ++j) {
-            if (!own.rows[j].fits(levels[j].rowTaps(top).first, levels[j].rowTaps(end - 1).second))
+            if (!own.rows[j].fits(levels[j].linearRowTaps(top).first,
+                                  levels[j].linearRowTaps(end - 1).second))
                 return false;
         }
         return true;
@@ -132,9 +110,9 @@ void PassAmbientOcclusion::render(int threadIndex, box2i tile, const CompositorP
     for (int top = tile.y1; top < tile.y2;) {
         const int end = bandEnd(top, tile.y2, fits);
         for (int j = 0; j < blurLevels; ++j) {
-            own.rows[j].first = levels[j].rowTaps(top).first;
-            fillBlurRows(own.rows[j], levels[j].rowTaps(end - 1).second, levels[j], own.columns[j],
-                         width);
+            own.rows[j].first = levels[j].linearRowTaps(top).first;
+            fillBlurRows(own.rows[j], levels[j].linearRowTaps(end - 1).second, levels[j],
+                         own.columns[j], width);
         }
         for (int y = top; y < end; ++y) {
             addAmbientRow(tileBuffers.accum.scanline(y - tile.y1),

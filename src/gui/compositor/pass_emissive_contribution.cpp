@@ -23,39 +23,7 @@ constexpr int noiseSize = 16;
 constexpr int firstLinearLevel = 1;
 constexpr int firstCubicLevel = 4;
 
-float pixelCentre(int coordinate) noexcept {
-    return static_cast<float>(coordinate) + 0.5f;
-}
-
-struct Level {
-    ImageRef<RGBA> image;
-    float factor = 1;
-
-    /// The vertical taps of picture row `y`, for either kind of lookup.
-    LinearTaps linearRowTaps(int y) const noexcept {
-        return linearTaps(pixelCentre(y), factor, image.height);
-    }
-    CubicTaps cubicRowTaps(int y) const noexcept {
-        return cubicTaps(pixelCentre(y), factor, image.height);
-    }
-};
-
-Level levelOf(const LevelViews<RGBA>& views, int wanted) noexcept {
-    const int level = views.clampLevel(wanted);
-    return {views.levels[static_cast<std::size_t>(level)], levelFactor(level)};
-}
-
-/// The horizontal taps in `level` of picture columns `x1` .. `x1 + width - 1`.
-void fillLinearColumns(Vec<LinearTaps>& columns, const Level& level, int x1, int width) noexcept {
-    for (int i = 0; i < width; ++i)
-        columns[i] = linearTaps(pixelCentre(x1 + i), level.factor, level.image.width);
-}
-
-/// The same for bicubic lookups.
-void fillCubicColumns(Vec<CubicTaps>& columns, const Level& level, int x1, int width) noexcept {
-    for (int i = 0; i < width; ++i)
-        columns[i] = cubicTaps(pixelCentre(x1 + i), level.factor, level.image.width);
-}
+using Level = SampledLevel<RGBA>;
 
 /// The horizontal halves of the bilinear lookups of level rows `rows.first` .. `last`.
 void fillLinearRows(LevelRows<Float4>& rows, int last, const Level& level,
@@ -188,12 +156,12 @@ void PassEmissiveContribution::render(int threadIndex, box2i tile,
     std::array<Level, linearLevels> linear;
     std::array<Level, cubicLevels> cubic;
     for (int j = 0; j < linearLevels; ++j) {
-        linear[j] = levelOf(buffers.diffuse, firstLinearLevel + j);
-        fillLinearColumns(own.linearColumns[j], linear[j], tile.x1, width);
+        linear[j] = sampledLevel(buffers.diffuse, firstLinearLevel + j);
+        linear[j].fillLinearColumns(own.linearColumns[j], tile.x1, width);
     }
     for (int j = 0; j < cubicLevels; ++j) {
-        cubic[j] = levelOf(buffers.diffuse, firstCubicLevel + j);
-        fillCubicColumns(own.cubicColumns[j], cubic[j], tile.x1, width);
+        cubic[j] = sampledLevel(buffers.diffuse, firstCubicLevel + j);
+        cubic[j].fillCubicColumns(own.cubicColumns[j], tile.x1, width);
     }
     const auto fits = [&](int top, int end) {
         for (int j = 0; j < linearLevels; ++j) {
