@@ -77,7 +77,7 @@ public:
             outOfMemory();
         const auto start = reinterpret_cast<std::uintptr_t>(allocation) + border * sizeof(Color) +
                            border * rowBytes;
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): aligning the pixels rounds their address
+        // Aligning the pixels rounds their address.
         firstPixel = reinterpret_cast<Color*>(roundUp(start, alignment));
     }
 

@@ -192,7 +192,7 @@ HostWindow::~HostWindow() {
 }
 
 void* HostWindow::handle() const {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): hosts take the window id as a pointer
+    // Hosts take the window id as a pointer.
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
 }
 

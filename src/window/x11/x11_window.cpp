@@ -210,7 +210,7 @@ std::uint32_t X11Window::getTimeMs() {
 }
 
 void* X11Window::systemHandle() {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): hosts take the window id as a pointer
+    // Hosts take the window id as a pointer.
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(windowId));
 }
 
